@@ -1,0 +1,39 @@
+#pragma once
+// Addresses of the video site: how they are built, taken apart and classified.
+// Pure text functions over UTF-8 byte strings.
+
+#include <string>
+#include <string_view>
+
+namespace kivo {
+
+// Site origin ("https://" + host) and short-link prefix (host + "/"). Read once from
+// KIVO_SITE_ORIGIN and KIVO_SHORT_LINK, falling back to the real site's values.
+const std::string& SiteOrigin();
+const std::string& ShortLinkPrefix();
+
+std::string EncodeQuery(std::string_view text);
+std::string PercentDecode(std::string_view text);
+std::string QueryFromAddress(std::string_view address);
+std::string WatchCodeFromAddress(std::string_view address);
+
+// The part of a watch code before its first "&".
+std::string VideoId(std::string_view code);
+// A watch code belongs to a playlist when it contains "&list=".
+bool IsPlaylistCode(std::string_view code);
+
+struct Entry {
+    bool is_video = false;
+    std::string address; // watch code for a video, else the listing address as typed
+};
+Entry ClassifyEntry(std::string_view text);
+
+// "[P] ", "[V] " or "[S] " followed by the title.
+std::string ListLabel(bool is_video, std::string_view address, std::string_view title);
+
+// Site origin + "/watch?v=" + code, nothing encoded.
+std::string WatchURL(std::string_view code);
+// Site origin + "/results?q=" + EncodeQuery(text).
+std::string SearchURL(std::string_view text);
+
+} // namespace kivo

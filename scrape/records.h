@@ -1,0 +1,55 @@
+#pragma once
+// Plain records cut out of the site's pages.
+
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+// One result item: a listing entry or a related video.
+struct ytsrcblk {
+    std::string code;
+    std::string title;
+    std::string uploader;
+    std::string meta_age;
+    std::string meta_views;
+    std::string description;
+    std::string thumb_url;
+    std::string duration;
+    std::string video_count;
+    bool is_playlist = false;
+
+    bool operator==(const ytsrcblk&) const = default;
+};
+
+// One pager button of a search result page.
+struct ytbtn {
+    std::string query;
+    std::string caption;
+
+    bool operator==(const ytbtn&) const = default;
+};
+
+// One entry of a watch page's playlist panel.
+struct yt_ple {
+    std::string code;
+    std::string uploader;
+    std::string title;
+
+    bool operator==(const yt_ple&) const = default;
+};
+
+// What one page load yields; built privately by a worker and handed to the GUI thread.
+struct PageResult {
+    bool failed = false;
+    int status = 0;
+    std::string page_title;
+    std::string video_title;
+    std::string description;
+    std::string playlist_title;
+    std::vector<ytsrcblk> items;
+    std::vector<ytbtn> buttons;
+    std::vector<yt_ple> playlist;
+};
+
+} // namespace kivo
