@@ -1,0 +1,52 @@
+#pragma once
+// Where the item rows of the result list go for a window size and scroll position.
+// Pure arithmetic; the main window applies the result to its slots and scroll bar.
+
+#include <vector>
+
+namespace kivo {
+
+inline constexpr int kItemSlots = 20;
+inline constexpr int kListTop = 102;       // top of the list area and of ScrollBar1
+inline constexpr int kScrollBarWidth = 16; // ScrollBar1 at the right window edge
+inline constexpr int kMemoLeft = 4;
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const Rect&) const = default;
+};
+
+struct RowPlace {
+    int slot = 0; // slot i always shows item i
+    Rect image;
+    Rect memo;
+
+    bool operator==(const RowPlace&) const = default;
+};
+
+struct LayoutInput {
+    int window_width = 0;
+    int list_height = 0; // height of ScrollBar1: window height - kListTop
+    int item_count = 0;
+    bool is_video = false;
+    int first_item = 0;
+};
+
+struct ItemLayout {
+    int picture_width = 0;
+    int picture_height = 0;
+    int pitch = 0;
+    int page_rows = 0;
+    int max = 0;        // scroll bar range is 0 .. max
+    int first_item = 0; // clamped into 0 .. max
+    bool scroll_bar_visible = false;
+    std::vector<RowPlace> rows; // the shown items, top row first
+};
+
+ItemLayout LayoutRows(const LayoutInput& in);
+
+} // namespace kivo
