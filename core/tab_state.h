@@ -49,6 +49,8 @@ struct TAB {
     // Stable identity: workers name their tab by it, so moving or closing tabs can never
     // make a late result land in another tab's record.
     std::uint64_t id = 0;
+    // The newest load started for this tab; results of older loads are dropped.
+    std::uint64_t load_serial = 0;
 };
 
 } // namespace kivo
