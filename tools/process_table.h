@@ -1,0 +1,57 @@
+#pragma once
+// Child processes of the players and downloads of all tabs. Tabs refer to entries by index,
+// so entries are never removed or reordered while the program runs.
+
+#include <QProcess>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+struct TAB;
+
+class ProcessTable {
+public:
+    enum class Role { Player, Download };
+
+    ProcessTable() = default;
+    ProcessTable(const ProcessTable&) = delete;
+    ProcessTable& operator=(const ProcessTable&) = delete;
+    ~ProcessTable();
+
+    // The first entry whose process is not running, else a new one at the end. A player
+    // entry inherits stdin, stdout and stderr; a download entry captures stdout, gets
+    // nothing on stdin and discards stderr. owner is the tab's id: an entry taken again
+    // by another tab no longer counts as the old tab's process.
+    int AcquireProcess(bool capture_output, std::uint64_t owner = 0);
+
+    bool Running(int index) const;
+    // Running, and still the process that owner started in that role.
+    bool RunningFor(int index, std::uint64_t owner, Role role) const;
+    // Still the entry that owner took in that role, running or ended.
+    bool OwnedBy(int index, std::uint64_t owner, Role role) const;
+    QProcess* Process(int index);
+
+    // SIGTERM, then SIGKILL when the process does not end at once.
+    void Terminate(int index);
+    void TerminateAll();
+
+    int size() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Entry {
+        std::unique_ptr<QProcess> process;
+        std::uint64_t owner = 0;
+        Role role = Role::Player;
+    };
+    bool Valid(int index) const { return index >= 0 && index < size(); }
+
+    std::vector<Entry> entries_;
+};
+
+bool PlayerRunning(const ProcessTable& table, const TAB& tab);
+bool DownloadRunning(const ProcessTable& table, const TAB& tab);
+
+} // namespace kivo
