@@ -1,0 +1,193 @@
+#include "scrape/watch_scraper.h"
+
+#include "scrape/htmltext.h"
+#include "scrape/listing_scraper.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kMaxRelated = 20;
+
+std::string_view Between(std::string_view text, std::string_view open, std::string_view close) {
+    Span span = TextBetween(text, open, close);
+    return span.found ? span.in(text) : std::string_view();
+}
+
+bool IsBreakTag(std::string_view text, std::size_t at) {
+    static constexpr std::string_view kBreak = "<br />";
+    if (text.size() - at < kBreak.size())
+        return false;
+    for (std::size_t k = 0; k < kBreak.size(); ++k) {
+        char c = text[at + k];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != kBreak[k])
+            return false;
+    }
+    return true;
+}
+
+// "<br />" in any letter case becomes a line feed, then the tags go.
+std::string DescriptionText(std::string_view html) {
+    std::string lines;
+    lines.reserve(html.size());
+    for (std::size_t i = 0; i < html.size();) {
+        if (html[i] == '<' && IsBreakTag(html, i)) {
+            lines += '\n';
+            i += 6;
+        } else {
+            lines += html[i++];
+        }
+    }
+    return StripTags(lines);
+}
+
+std::string Description(std::string_view page) {
+    std::size_t p = page.find("id=\"eow-description\"");
+    if (p == npos)
+        return {};
+    std::size_t q = page.find('>', p);
+    if (q == npos)
+        return {};
+    std::size_t end = page.find("</p>", q + 1);
+    if (end == npos)
+        return {};
+    return DescriptionText(page.substr(q + 1, end - (q + 1)));
+}
+
+void FillRelated(ytsrcblk& item, std::string_view entry) {
+    item.code = DecodeEntities(Between(entry, " href=\"/watch?v=", "\""));
+    item.is_playlist = item.code.find("&list=") != std::string::npos;
+    item.video_count =
+        StripTags(Between(entry, "<span class=\"formatted-video-count-label\">", "</span>"));
+    item.title = DecodeEntities(Between(entry, "title=\"", "\""));
+    item.duration = Between(entry, "<span class=\"video-time\">", "</span>");
+    item.uploader = StripTags(Between(entry, "<span class=\"stat attribution\">", "</span>"));
+    item.meta_views = StripTags(Between(entry, "<span class=\"stat view-count\">", "</span>"));
+    item.thumb_url = ThumbURL(entry);
+}
+
+void ReadRelated(PageResult& result, std::string_view page) {
+    static constexpr std::string_view kEntry = "<li class=\"video-list-item";
+    std::size_t p = 0;
+    for (;;) {
+        std::size_t s = page.find(kEntry, p);
+        if (s == npos)
+            return;
+        std::size_t start = s + kEntry.size();
+        std::size_t end = page.find("</li>", start);
+        if (end == npos)
+            return;
+        // One level of nesting: an inner "<li" moves the end to the next "</li>".
+        if (page.substr(start, end - start).find("<li") != npos) {
+            end = page.find("</li>", end + 5);
+            if (end == npos)
+                return;
+        }
+        std::string_view entry = page.substr(start, end - start);
+        p = end;
+        if (result.items.size() == kMaxRelated)
+            return;
+        if (entry.find(" href=\"/watch?v=") == npos)
+            continue;
+        FillRelated(result.items.emplace_back(), entry);
+    }
+}
+
+void ReadPlaylist(PageResult& result, std::string_view page) {
+    Span title = TextBetween(page, "<h3 class=\"playlist-title\">", "</h3>");
+    if (title.found)
+        result.playlist_title = Trim(DecodeEntities(StripTags(title.in(page))));
+    std::size_t p = 0;
+    for (;;) {
+        Span span = TextBetween(page, "<li class=\"yt-uix-scroller-scroll-unit", "</li>", p);
+        if (!span.found)
+            return;
+        std::string_view entry = span.in(page);
+        yt_ple& ple = result.playlist.emplace_back();
+        ple.code = DecodeEntities(Between(entry, " href=\"/watch?v=", "\""));
+        ple.title = Trim(DecodeEntities(
+            StripTags(Between(entry, "<h4 class=\"yt-ui-ellipsis yt-ui-ellipsis-2\">", "</h4>"))));
+        ple.uploader =
+            Trim(StripTags(Between(entry, "<span class=\"video-uploader-byline\">", "</span>")));
+        p = span.start + span.length + 5;
+    }
+}
+
+} // namespace
+
+std::string CutElements(std::string_view text, std::string_view open, std::string_view close) {
+    const std::size_t m = open.size();
+    if (m == 0)
+        return std::string(text);
+
+    // Matching automaton for open: dfa[state * 256 + byte] is the next state.
+    std::vector<std::uint32_t> dfa(m * 256, 0);
+    dfa[static_cast<unsigned char>(open[0])] = 1;
+    for (std::size_t j = 1, x = 0; j < m; ++j) {
+        for (std::size_t c = 0; c < 256; ++c)
+            dfa[j * 256 + c] = dfa[x * 256 + c];
+        auto byte = static_cast<unsigned char>(open[j]);
+        dfa[j * 256 + byte] = static_cast<std::uint32_t>(j + 1);
+        x = dfa[x * 256 + byte];
+    }
+
+    // The output keeps the automaton state after each of its bytes, so that after a cut the
+    // search resumes exactly where the shortened text stands; an open marker that forms across
+    // the cut is then found like any other.
+    std::string out;
+    out.reserve(text.size());
+    std::vector<std::uint32_t> states;
+    states.reserve(text.size() + 1);
+    states.push_back(0);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i++];
+        std::uint32_t state = dfa[states.back() * 256 + static_cast<unsigned char>(c)];
+        out += c;
+        states.push_back(state);
+        if (state != m)
+            continue;
+        std::size_t end = text.find(close, i);
+        if (end == npos)
+            break;
+        out.resize(out.size() - m);
+        states.resize(states.size() - m);
+        i = end + close.size();
+    }
+    out.append(text.substr(i));
+    return out;
+}
+
+std::string RemoveBadges(std::string_view page) {
+    return CutElements(page, "<li class=\"yt-badge-item\">", "</li>");
+}
+
+PageResult ScrapeWatch(std::string_view page, std::string_view code) {
+    PageResult result;
+    result.page_title = "YT VIDEO";
+    if (page.find("eow-title") == npos) {
+        result.failed = true;
+        return result;
+    }
+    Span title = TextBetween(page, "<title>", "</title>");
+    if (title.found)
+        result.page_title = DecodeEntities(title.in(page));
+    result.description = Description(page);
+    Span video_title = TextBetweenAfter(page, "id=\"eow-title\"", "\">", "</span>");
+    if (video_title.found)
+        result.video_title = Trim(DecodeEntities(video_title.in(page)));
+
+    const std::string cleaned = RemoveBadges(page);
+    ReadRelated(result, cleaned);
+    if (code.find("&list=") != npos)
+        ReadPlaylist(result, cleaned);
+    return result;
+}
+
+} // namespace kivo
