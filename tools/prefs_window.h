@@ -1,0 +1,59 @@
+#pragma once
+// The Prefs window (TForm3): the five settings, saving them, and the cache directory's size
+// and emptying. Every edit reaches the settings store at once.
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kivo {
+
+class TForm3 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget* parent = nullptr);
+
+    // The main window and, in this order, Bookmarks, List, Open YT link, Custom playlist,
+    // History and Closed tabs: hidden while this window is open. nullptr entries are skipped.
+    void SetWindows(QWidget* main, std::array<QWidget*, 6> others);
+
+    // Writes the config file and tests the cache directory; true when both went well.
+    bool Save();
+    void Button1Click();
+    void Button2Click();
+
+    QLineEdit* TMP;
+    QLineEdit* CMD;
+    QLineEdit* YDL;
+    QLineEdit* EDL;
+    QCheckBox* UEDL;
+    QLabel* Label4; // "Cannot save config!"
+    QLabel* Label5; // "Cannot write cache!"
+    QLabel* Label6; // "Config saved."
+    QLabel* Label7; // "Cache OK."
+    QLabel* Label8;
+    QLabel* Label9; // the cache size
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void HideStatus();
+    void ShowSettings();
+
+    QWidget* main_window_ = nullptr;
+    std::array<QWidget*, 6> others_{};
+    std::array<bool, 6> others_were_visible_{};
+};
+
+} // namespace kivo
