@@ -1,0 +1,117 @@
+#include "scrape/cache_dir.h"
+
+#include "scrape/htmltext.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivo {
+
+namespace {
+
+// lstat on "dir/" would follow a link, so look at the name without its trailing slashes.
+std::string WithoutTrailingSlashes(const std::string& dir) {
+    std::string path = dir;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool WriteAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+bool CacheDirSafe(const std::string& dir) {
+    if (dir.empty())
+        return false;
+    struct stat info {};
+    if (::lstat(WithoutTrailingSlashes(dir).c_str(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & S_IWOTH) == 0;
+}
+
+bool PrepareCacheDir(const std::string& dir) {
+    if (dir.empty())
+        return false;
+    std::string name = WithoutTrailingSlashes(dir);
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT)
+        ::mkdir(name.c_str(), 0700);
+    if (!CacheDirSafe(dir))
+        return false;
+    int fd = ::open((dir + ".test").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+std::optional<std::string> ReadCacheFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        content.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+bool WriteCacheFile(const std::string& path, const std::string& content) {
+    std::string temp = DirectoryOf(path) + ".part-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = WriteAll(fd, content);
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+std::optional<std::string> FileCachePath(const std::string& dir, const std::string& name) {
+    std::string decoded = DecodeEntities(name);
+    // A NUL would cut the path short and name a different file.
+    if (decoded.empty() || decoded == "." || decoded == ".." ||
+        decoded.find_first_of(std::string("/\0", 2)) != std::string::npos)
+        return std::nullopt;
+    return dir + decoded;
+}
+
+} // namespace kivo

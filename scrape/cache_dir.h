@@ -1,0 +1,28 @@
+#pragma once
+// The cache directory on disk: when it may be used, and reading and writing its files
+// without following links that someone else could have planted there.
+
+#include <optional>
+#include <string>
+
+namespace kivo {
+
+// The directory is a real directory (not a link), ours, and not writable by everyone.
+bool CacheDirSafe(const std::string& dir);
+
+// Creates the directory (one level, mode 0700) when missing, then checks that it is safe
+// and that dir + ".test" can be created.
+bool PrepareCacheDir(const std::string& dir);
+
+// Whole content of a regular file; nullopt when missing, a link or unreadable.
+std::optional<std::string> ReadCacheFile(const std::string& path);
+
+// Writes to a temporary file beside path and renames it into place, so a reader never
+// sees half a file.
+bool WriteCacheFile(const std::string& path, const std::string& content);
+
+// Cache path for a file name taken from a page: dir + the decoded name, or nullopt when the
+// decoded name would not name a file directly inside the directory.
+std::optional<std::string> FileCachePath(const std::string& dir, const std::string& name);
+
+} // namespace kivo

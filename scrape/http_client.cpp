@@ -1,0 +1,128 @@
+#include "scrape/http_client.h"
+
+#include <array>
+#include <cstdlib>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace kivo {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 15;
+constexpr long kStallSeconds = 30;
+constexpr std::size_t kMaxBody = 64u * 1024u * 1024u;
+
+// One share for the whole process so connections, DNS answers and TLS sessions are reused
+// by every thread; libcurl needs real locks around each shared part.
+class Share {
+public:
+    Share() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        handle_ = curl_share_init();
+        curl_share_setopt(handle_, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    // Never cleaned up: threads may still be fetching while static objects are destroyed.
+    CURLSH* handle() const { return handle_; }
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<Share*>(self)->mutexFor(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<Share*>(self)->mutexFor(data).unlock();
+    }
+    std::mutex& mutexFor(curl_lock_data data) {
+        auto index = static_cast<std::size_t>(data);
+        return mutexes_[index < mutexes_.size() ? index : 0];
+    }
+
+    CURLSH* handle_ = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
+};
+
+CURLSH* SharedHandle() {
+    static Share* share = new Share; // thread-safe one-time init, deliberately leaked
+    return share->handle();
+}
+
+struct Transfer {
+    CURL* easy = nullptr;
+    std::string body;
+    const std::atomic<bool>* abort = nullptr;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    long status = 0;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200)
+        return 0; // the body of a failure is of no use: stop reading it
+    size_t bytes = size * count;
+    if (transfer->body.size() + bytes > kMaxBody)
+        return 0;
+    transfer->body.append(data, bytes);
+    return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    return transfer->abort && transfer->abort->load() ? 1 : 0;
+}
+
+} // namespace
+
+HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort) {
+    HttpResult result;
+    CURLSH* share = SharedHandle();
+    CURL* easy = curl_easy_init();
+    if (!easy)
+        return result;
+
+    Transfer transfer;
+    transfer.easy = easy;
+    transfer.abort = abort;
+
+    // libcurl adds "Accept: */*" unless told otherwise; we send no header of our own.
+    curl_slist* headers = curl_slist_append(nullptr, "Accept:");
+
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    if (const char* ca_file = std::getenv("SSL_CERT_FILE"); ca_file && *ca_file)
+        curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file);
+
+    CURLcode code = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+
+    // A 200 whose body did not arrive whole (aborted, stalled, too large) is no page.
+    if (status == 200 && code != CURLE_OK)
+        status = 0;
+    result.status = static_cast<int>(status);
+    if (result.status == 200)
+        result.body = std::move(transfer.body);
+    return result;
+}
+
+} // namespace kivo

@@ -1,0 +1,19 @@
+#pragma once
+// The built-in HTTPS client: one GET, nothing but a status and a 200 body back.
+// Safe to call from several threads at once; connections are reused between calls.
+
+#include <atomic>
+#include <string>
+
+namespace kivo {
+
+struct HttpResult {
+    int status = 0;   // HTTP status, 0 when no complete response arrived
+    std::string body; // empty unless status is 200
+};
+
+// Redirects are not followed and no request header of our own is sent. abort, when given,
+// is polled during the transfer and ends it early (status 0).
+HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort = nullptr);
+
+} // namespace kivo

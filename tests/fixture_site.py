@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Local HTTPS site for the tests.
+
+Serves files from a root folder on 127.0.0.1 (port chosen by the system, printed on stdout
+when ready) and takes one command per line on stdin, each answered with one line:
+
+  body TARGET BASE64        serve these bytes for exactly this path+query     -> ok
+  status TARGET CODE [LOC]  answer with CODE (and Location LOC); 200 clears  -> ok
+  delay TARGET MS           wait MS milliseconds before answering            -> ok
+  count TARGET              requests seen for this path+query                -> N
+  total                     requests seen in all                             -> N
+  reset                     forget the counts                                -> ok
+  quit                      stop the server                                  -> ok
+
+End of input stops the server too, so it never outlives the test that started it.
+"""
+
+import argparse
+import base64
+import mimetypes
+import os
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.bodies = {}
+        self.statuses = {}
+        self.delays = {}
+        self.counts = {}
+        self.total = 0
+
+
+STATE = State()
+ROOT = "."
+
+REASONS = {301: "Moved Permanently", 302: "Found", 404: "Not Found",
+           500: "Internal Server Error"}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    timeout = 30
+
+    def log_message(self, format, *args):
+        pass
+
+    def do_GET(self):
+        target = self.path
+        with STATE.lock:
+            STATE.counts[target] = STATE.counts.get(target, 0) + 1
+            STATE.total += 1
+            delay = STATE.delays.get(target, 0)
+            override = STATE.statuses.get(target)
+            body = STATE.bodies.get(target)
+        if delay:
+            time.sleep(delay / 1000.0)
+        try:
+            if override is not None:
+                code, location = override
+                self.answer(code, b"status %d\n" % code, location=location)
+            elif body is not None:
+                self.answer(200, body, content_type=self.type_of(target))
+            else:
+                self.serve_file(target)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            self.close_connection = True
+
+    def serve_file(self, target):
+        path = urllib.parse.unquote(target.split("?", 1)[0])
+        full = os.path.realpath(os.path.join(ROOT, path.lstrip("/")))
+        root = os.path.realpath(ROOT)
+        if (full != root and not full.startswith(root + os.sep)) or not os.path.isfile(full):
+            self.answer(404, b"not found\n")
+            return
+        with open(full, "rb") as f:
+            data = f.read()
+        self.answer(200, data, content_type=self.type_of(path))
+
+    @staticmethod
+    def type_of(target):
+        guessed, _ = mimetypes.guess_type(target.split("?", 1)[0])
+        return guessed or "text/html; charset=utf-8"
+
+    def answer(self, code, data, content_type="text/plain", location=None):
+        self.send_response(code, REASONS.get(code))
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        if location:
+            self.send_header("Location", location)
+        self.end_headers()
+        self.wfile.write(data)
+        self.wfile.flush()
+
+
+class TlsServer(ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, address, context):
+        self.context = context
+        super().__init__(address, Handler)
+
+    def get_request(self):
+        sock, address = self.socket.accept()
+        # The handshake happens in the request's own thread, so a client that never completes
+        # it cannot hold up the others.
+        return self.context.wrap_socket(sock, server_side=True,
+                                        do_handshake_on_connect=False), address
+
+    def handle_error(self, request, client_address):
+        pass
+
+
+def command(line):
+    parts = line.split(" ", 3)
+    name = parts[0]
+    with STATE.lock:
+        if name == "body" and len(parts) >= 3:
+            STATE.bodies[parts[1]] = base64.b64decode(parts[2])
+        elif name == "status" and len(parts) >= 3:
+            code = int(parts[2])
+            if code == 200:
+                STATE.statuses.pop(parts[1], None)
+            else:
+                STATE.statuses[parts[1]] = (code, parts[3] if len(parts) > 3 else None)
+        elif name == "delay" and len(parts) >= 3:
+            STATE.delays[parts[1]] = int(parts[2])
+        elif name == "count" and len(parts) >= 2:
+            return str(STATE.counts.get(parts[1], 0))
+        elif name == "total":
+            return str(STATE.total)
+        elif name == "reset":
+            STATE.counts.clear()
+            STATE.total = 0
+        elif name == "quit":
+            return None
+        else:
+            return "error"
+    return "ok"
+
+
+def main():
+    global ROOT
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    options = parser.parse_args()
+    ROOT = options.root
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(options.cert, options.key)
+    server = TlsServer(("127.0.0.1", 0), context)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    print(server.server_address[1], flush=True)
+
+    for raw in sys.stdin:
+        line = raw.rstrip("\r\n")
+        if not line:
+            continue
+        answer = command(line)
+        if answer is None:
+            print("ok", flush=True)
+            break
+        print(answer, flush=True)
+    server.shutdown()
+    server.server_close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,140 @@
+#include "support/fixture_site.h"
+
+#include "tools/settings.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kivo::test {
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+// The system interpreter needs nothing from HOME, which the tests replace.
+QString Python() {
+    if (QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable())
+        return QStringLiteral("/usr/bin/python3");
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+bool MakeCertificate(const QString& dir) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem", "-days", "2",
+                   "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+    if (!openssl.waitForFinished(kWaitMs))
+        return false;
+    return openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+} // namespace
+
+FixtureSite::FixtureSite(const QString& root)
+    : root_(root.isEmpty() ? QStringLiteral(KIVO_TEST_DIR "/fixtures/site") : root) {}
+
+FixtureSite::~FixtureSite() {
+    if (!process_)
+        return;
+    if (process_->state() == QProcess::Running) {
+        process_->write("quit\n");
+        process_->closeWriteChannel();
+        if (!process_->waitForFinished(3000)) {
+            process_->kill();
+            process_->waitForFinished(3000);
+        }
+    }
+}
+
+bool FixtureSite::start() {
+    if (process_ || !certDir_.isValid() || !MakeCertificate(certDir_.path()))
+        return false;
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(Python(),
+                    {QStringLiteral(KIVO_TEST_DIR "/fixture_site.py"), "--root", root_, "--cert",
+                     certDir_.path() + "/cert.pem", "--key", certDir_.path() + "/key.pem"});
+    if (!process_->waitForStarted(kWaitMs))
+        return false;
+    QDeadlineTimer deadline(kWaitMs);
+    while (!process_->canReadLine()) {
+        if (deadline.hasExpired() || !process_->waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    port_ = process_->readLine().trimmed().toInt();
+    return port_ > 0;
+}
+
+QString FixtureSite::origin() const {
+    return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+}
+
+QString FixtureSite::certFile() const {
+    return certDir_.path() + "/cert.pem";
+}
+
+QString FixtureSite::command(const QString& line) const {
+    if (!process_ || process_->state() != QProcess::Running)
+        return QString();
+    process_->write(line.toUtf8() + '\n');
+    QDeadlineTimer deadline(kWaitMs);
+    while (!process_->canReadLine()) {
+        if (deadline.hasExpired() || !process_->waitForReadyRead(int(deadline.remainingTime())))
+            return QString();
+    }
+    return QString::fromUtf8(process_->readLine().trimmed());
+}
+
+int FixtureSite::requestCount(const QString& target) const {
+    return command("count " + target).toInt();
+}
+
+int FixtureSite::totalRequests() const {
+    return command(QStringLiteral("total")).toInt();
+}
+
+void FixtureSite::resetCounts() {
+    command(QStringLiteral("reset"));
+}
+
+void FixtureSite::setBody(const QString& target, const QByteArray& body) {
+    command("body " + target + ' ' + QString::fromLatin1(body.toBase64()));
+}
+
+void FixtureSite::setStatus(const QString& target, int status, const QString& location) {
+    QString line = "status " + target + ' ' + QString::number(status);
+    if (!location.isEmpty())
+        line += ' ' + location;
+    command(line);
+}
+
+void FixtureSite::setDelay(const QString& target, int milliseconds) {
+    command("delay " + target + ' ' + QString::number(milliseconds));
+}
+
+TestEnv::TestEnv(const FixtureSite* site) {
+    qputenv("HOME", home_.path().toUtf8());
+    SettingsValues values = SettingsStore::instance().get();
+    values.tmp = cacheDir().toStdString();
+    values.use_ext_downloader = false;
+    SettingsStore::instance().set(values);
+    if (site) {
+        qputenv("SSL_CERT_FILE", site->certFile().toUtf8());
+        qputenv("KIVO_SITE_ORIGIN", site->origin().toUtf8());
+    }
+}
+
+QString TestEnv::home() const {
+    return home_.path();
+}
+
+QString TestEnv::cacheDir() const {
+    return cache_.path() + '/';
+}
+
+} // namespace kivo::test

@@ -1,0 +1,63 @@
+#pragma once
+// A local HTTPS site for tests (tests/fixture_site.py) and the environment that points the
+// program at it. Use a FixtureSite from the thread that started it.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QProcess;
+
+namespace kivo::test {
+
+class FixtureSite {
+public:
+    explicit FixtureSite(
+        const QString& root = QString()); // default: KIVO_TEST_DIR "/fixtures/site"
+    ~FixtureSite();                       // stops the server
+    FixtureSite(const FixtureSite&) = delete;
+    FixtureSite& operator=(const FixtureSite&) = delete;
+
+    // Makes a self-signed certificate for 127.0.0.1/localhost in a temporary folder, starts
+    // the server and waits until it listens.
+    bool start();
+    QString origin() const;   // "https://127.0.0.1:PORT"
+    QString certFile() const; // PEM to put into SSL_CERT_FILE
+
+    int requestCount(const QString& target) const; // target = path with query, "/results?q=a"
+    int totalRequests() const;
+    void resetCounts();
+    // An in-memory body for exactly this target; it beats a file of the root folder.
+    void setBody(const QString& target, const QByteArray& body);
+    // 200 goes back to normal serving; for 301/302 location is sent as Location.
+    void setStatus(const QString& target, int status, const QString& location = QString());
+    void setDelay(const QString& target, int milliseconds);
+
+private:
+    QString command(const QString& line) const;
+
+    QString root_;
+    QTemporaryDir certDir_;
+    std::unique_ptr<QProcess> process_;
+    int port_ = 0;
+};
+
+// Sets HOME and a cache directory to fresh temporary folders (SettingsStore tmp = cacheDir,
+// ending in "/", use_ext_downloader false), SSL_CERT_FILE to the site's certificate and
+// KIVO_SITE_ORIGIN to the site's origin. Construct it before anything reads SiteOrigin().
+class TestEnv {
+public:
+    explicit TestEnv(const FixtureSite* site = nullptr);
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    QString home() const;
+    QString cacheDir() const; // ends with "/"
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir cache_;
+};
+
+} // namespace kivo::test
