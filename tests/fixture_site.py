@@ -10,6 +10,8 @@ when ready) and takes one command per line on stdin, each answered with one line
   count TARGET              requests seen for this path+query                -> N
   total                     requests seen in all                             -> N
   reset                     forget the counts                                -> ok
+  headers TARGET            names of the last request's headers, lower case  -> a,b
+  connections               connections accepted so far                      -> N
   quit                      stop the server                                  -> ok
 
 End of input stops the server too, so it never outlives the test that started it.
@@ -35,6 +37,8 @@ class State:
         self.delays = {}
         self.counts = {}
         self.total = 0
+        self.headers = {}
+        self.connections = 0
 
 
 STATE = State()
@@ -56,6 +60,7 @@ class Handler(BaseHTTPRequestHandler):
         with STATE.lock:
             STATE.counts[target] = STATE.counts.get(target, 0) + 1
             STATE.total += 1
+            STATE.headers[target] = ",".join(name.lower() for name in self.headers.keys())
             delay = STATE.delays.get(target, 0)
             override = STATE.statuses.get(target)
             body = STATE.bodies.get(target)
@@ -109,6 +114,8 @@ class TlsServer(ThreadingHTTPServer):
 
     def get_request(self):
         sock, address = self.socket.accept()
+        with STATE.lock:
+            STATE.connections += 1
         # The handshake happens in the request's own thread, so a client that never completes
         # it cannot hold up the others.
         return self.context.wrap_socket(sock, server_side=True,
@@ -136,6 +143,10 @@ def command(line):
             return str(STATE.counts.get(parts[1], 0))
         elif name == "total":
             return str(STATE.total)
+        elif name == "headers" and len(parts) >= 2:
+            return STATE.headers.get(parts[1], "")
+        elif name == "connections":
+            return str(STATE.connections)
         elif name == "reset":
             STATE.counts.clear()
             STATE.total = 0

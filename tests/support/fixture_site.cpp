@@ -102,6 +102,14 @@ void FixtureSite::resetCounts() {
     command(QStringLiteral("reset"));
 }
 
+QString FixtureSite::lastHeaders(const QString& target) const {
+    return command("headers " + target);
+}
+
+int FixtureSite::connectionCount() const {
+    return command(QStringLiteral("connections")).toInt();
+}
+
 void FixtureSite::setBody(const QString& target, const QByteArray& body) {
     command("body " + target + ' ' + QString::fromLatin1(body.toBase64()));
 }

@@ -28,6 +28,9 @@ public:
     int requestCount(const QString& target) const; // target = path with query, "/results?q=a"
     int totalRequests() const;
     void resetCounts();
+    // Header names of the last request for target, lower case, comma-separated.
+    QString lastHeaders(const QString& target) const;
+    int connectionCount() const; // TLS connections accepted since start
     // An in-memory body for exactly this target; it beats a file of the root folder.
     void setBody(const QString& target, const QByteArray& body);
     // 200 goes back to normal serving; for 301/302 location is sent as Location.

@@ -1,0 +1,353 @@
+// FetchPage and FetchFile against the local HTTPS site.
+
+#include "scrape/fetcher.h"
+#include "support/fixture_site.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using kivo::test::FixtureSite;
+using kivo::test::TestEnv;
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList CacheEntries(const QString& dir) {
+    QStringList entries =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    entries.removeAll(QStringLiteral(".test"));
+    return entries;
+}
+
+// A loopback port that nothing listens on: bound once by us, then released.
+int UnusedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+} // namespace
+
+class TestFetcher : public QObject {
+    Q_OBJECT
+
+    FixtureSite site_;
+    std::unique_ptr<TestEnv> env_;
+
+    std::string url(const QString& target) const { return (site_.origin() + target).toStdString(); }
+    QString cachePath(const std::string& address) const {
+        return QString::fromStdString(kivo::PageCachePath(address));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(site_.start());
+        env_ = std::make_unique<TestEnv>(&site_);
+    }
+
+    void emptyAddressIsNotFetched() {
+        site_.resetCounts();
+        auto result = kivo::FetchPage("", false);
+        QCOMPARE(result.status, 404);
+        QVERIFY(result.text.empty());
+        QCOMPARE(site_.totalRequests(), 0);
+        QVERIFY(!QFile::exists(cachePath("")));
+    }
+
+    void fileFromSite() {
+        auto result = kivo::FetchPage(url("/page.html"), false);
+        QCOMPARE(result.status, 200);
+        QCOMPARE(QByteArray::fromStdString(result.text),
+                 ReadFile(KIVO_TEST_DIR "/fixtures/site/page.html"));
+    }
+
+    void secondFetchComesFromCache() {
+        const QString target = "/results?q=cached";
+        site_.setBody(target, "first");
+        site_.resetCounts();
+        auto first = kivo::FetchPage(url(target), false);
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.text, std::string("first"));
+        QCOMPARE(ReadFile(cachePath(url(target))), QByteArray("first"));
+
+        site_.setBody(target, "second");
+        auto again = kivo::FetchPage(url(target), false);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.text, std::string("first"));
+        QCOMPARE(site_.requestCount(target), 1);
+
+        auto bypassed = kivo::FetchPage(url(target), true);
+        QCOMPARE(bypassed.status, 200);
+        QCOMPARE(bypassed.text, std::string("second"));
+        QCOMPARE(site_.requestCount(target), 2);
+        QCOMPARE(ReadFile(cachePath(url(target))), QByteArray("second"));
+    }
+
+    void cacheFileNamedByMd5_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("ascii") << "abc"
+                               << "900150983cd24fb0d6963f7d28e17f72";
+        QTest::newRow("utf-8 bytes as given")
+            << QString::fromUtf8("https://127.0.0.1/results?q=\xc3\xa4")
+            << "0c2d44d56378e06da3b844added93009";
+    }
+    void cacheFileNamedByMd5() {
+        QFETCH(QString, address);
+        QFETCH(QString, digest);
+        QCOMPARE(cachePath(address.toStdString()), env_->cacheDir() + digest);
+    }
+
+    void failuresKeepNothing_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("301") << "/moved?a=1" << 301 << 301;
+        QTest::newRow("302") << "/found?a=1" << 302 << 302;
+        QTest::newRow("500") << "/broken" << 500 << 500;
+        QTest::newRow("missing file") << "/no-such-page.html" << 0 << 404;
+    }
+    void failuresKeepNothing() {
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(int, expected);
+        const QString redirectTarget = "/page.html?from=" + target.mid(1, 5);
+        if (status)
+            site_.setStatus(target, status, site_.origin() + redirectTarget);
+        site_.resetCounts();
+
+        auto result = kivo::FetchPage(url(target), false);
+        QCOMPARE(result.status, expected);
+        QVERIFY(result.text.empty());
+        QVERIFY(!QFile::exists(cachePath(url(target))));
+        QCOMPARE(site_.requestCount(target), 1);
+        QCOMPARE(site_.requestCount(redirectTarget), 0);
+    }
+
+    void sendsNoHeaderOfItsOwn() {
+        kivo::FetchPage(url("/page.html?headers"), true);
+        QCOMPARE(site_.lastHeaders("/page.html?headers"), QStringLiteral("host"));
+        std::string buffer;
+        kivo::FetchFile("headers-thumb", url("/thumb.png?headers"), &buffer, true);
+        QCOMPARE(site_.lastHeaders("/thumb.png?headers"), QStringLiteral("host"));
+    }
+
+    void closedPortGivesZero() {
+        const int port = UnusedPort();
+        QVERIFY(port > 0);
+        const std::string address = "https://127.0.0.1:" + std::to_string(port) + "/page.html";
+        auto result = kivo::FetchPage(address, false);
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.text.empty());
+        QVERIFY(!QFile::exists(cachePath(address)));
+    }
+
+    void untrustedCertificateGivesZero() {
+        FixtureSite stranger; // its own certificate, not the one in SSL_CERT_FILE
+        QVERIFY(stranger.start());
+        const std::string address = (stranger.origin() + "/page.html").toStdString();
+        auto result = kivo::FetchPage(address, false);
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.text.empty());
+        QCOMPARE(stranger.requestCount("/page.html"), 0);
+        QVERIFY(!QFile::exists(cachePath(address)));
+    }
+
+    void oversizedBodyFails() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QFile big(root.path() + "/big.bin");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(64 * 1024 * 1024 + 1));
+        big.close();
+        FixtureSite bigSite(root.path());
+        QVERIFY(bigSite.start());
+        // Both sites' certificates must be trusted for this one request.
+        const QByteArray savedCa = qgetenv("SSL_CERT_FILE");
+        QTemporaryDir caDir;
+        QFile bundle(caDir.path() + "/ca.pem");
+        QVERIFY(bundle.open(QIODevice::WriteOnly));
+        bundle.write(ReadFile(site_.certFile()) + ReadFile(bigSite.certFile()));
+        bundle.close();
+        qputenv("SSL_CERT_FILE", bundle.fileName().toUtf8());
+        const std::string address = (bigSite.origin() + "/big.bin").toStdString();
+        auto result = kivo::FetchPage(address, false);
+        qputenv("SSL_CERT_FILE", savedCa);
+        QCOMPARE(result.status, 0);
+        QVERIFY(result.text.empty());
+        QVERIFY(!QFile::exists(cachePath(address)));
+        QCOMPARE(bigSite.requestCount("/big.bin"), 1);
+    }
+
+    void abortInterruptsTransfer() {
+        const QString target = "/slow?abort";
+        site_.setDelay(target, 20000);
+        std::atomic<bool> abort{false};
+        std::thread stopper([&abort] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            abort = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        auto result = kivo::FetchPage(url(target), false, &abort);
+        const qint64 elapsed = timer.elapsed();
+        stopper.join();
+        QCOMPARE(result.status, 0);
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+        QVERIFY(!QFile::exists(cachePath(url(target))));
+    }
+
+    void connectionsAreReused() {
+        kivo::FetchPage(url("/page.html?warm"), true);
+        const int before = site_.connectionCount();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(kivo::FetchPage(url("/page.html?reuse"), true).status, 200);
+        QCOMPARE(site_.connectionCount(), before);
+    }
+
+    void severalThreadsAtOnce() {
+        constexpr int kThreads = 6;
+        constexpr int kRounds = 4;
+        for (int t = 0; t < kThreads; ++t)
+            site_.setBody(QStringLiteral("/results?q=thread%1").arg(t),
+                          QByteArray("body of ") + QByteArray::number(t));
+        std::vector<int> good(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([this, t, &good] {
+                const std::string address = url(QStringLiteral("/results?q=thread%1").arg(t));
+                for (int round = 0; round < kRounds; ++round) {
+                    auto result = kivo::FetchPage(address, true);
+                    if (result.status == 200 && result.text == "body of " + std::to_string(t))
+                        ++good[t];
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        for (int t = 0; t < kThreads; ++t)
+            QCOMPARE(good[t], kRounds);
+    }
+
+    // FetchFile
+
+    void fileNameIsDecoded() {
+        std::string buffer;
+        kivo::FetchFile("abc&amp;x", url("/thumb.png"), &buffer, false);
+        const QByteArray png = ReadFile(KIVO_TEST_DIR "/fixtures/site/thumb.png");
+        QVERIFY(!png.isEmpty());
+        QCOMPARE(QByteArray::fromStdString(buffer), png);
+        QCOMPARE(ReadFile(env_->cacheDir() + "abc&x"), png);
+        QVERIFY(!QFile::exists(env_->cacheDir() + "abc&amp;x"));
+    }
+
+    void addressIsDecoded() {
+        site_.setBody("/vi?a=1&b=2", "picture");
+        site_.resetCounts();
+        std::string buffer;
+        kivo::FetchFile("decoded-address", url("/vi?a=1&amp;b=2"), &buffer, false);
+        QCOMPARE(buffer, std::string("picture"));
+        QCOMPARE(site_.requestCount("/vi?a=1&b=2"), 1);
+    }
+
+    void namesOutsideTheCacheDoNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("slash") << "a/b"
+                               << "/thumb.png";
+        QTest::newRow("encoded slash") << "up&#47;x"
+                                       << "/thumb.png";
+        QTest::newRow("dot") << "."
+                             << "/thumb.png";
+        QTest::newRow("dot dot") << ".."
+                                 << "/thumb.png";
+        QTest::newRow("encoded dot dot") << "&#46;&#46;"
+                                         << "/thumb.png";
+        QTest::newRow("empty name") << ""
+                                    << "/thumb.png";
+        QTest::newRow("empty address") << "thumb"
+                                       << "";
+    }
+    void namesOutsideTheCacheDoNothing() {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        const QStringList before = CacheEntries(env_->cacheDir());
+        site_.resetCounts();
+        std::string buffer = "untouched";
+        kivo::FetchFile(name.toStdString(), address.isEmpty() ? "" : url(address), &buffer, true);
+        QCOMPARE(buffer, std::string("untouched"));
+        QCOMPARE(site_.totalRequests(), 0);
+        QCOMPARE(CacheEntries(env_->cacheDir()), before);
+    }
+
+    void failedRequestStoresNoFile_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << "/vi/missing.jpg" << 404;
+        QTest::newRow("302") << "/vi/moved.jpg" << 302;
+        QTest::newRow("500") << "/vi/broken.jpg" << 500;
+    }
+    void failedRequestStoresNoFile() {
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        site_.setStatus(target, status, site_.origin() + "/thumb.png");
+        std::string buffer = "old";
+        kivo::FetchFile("failed-" + std::to_string(status), url(target), &buffer, false);
+        QVERIFY(buffer.empty());
+        QVERIFY(!QFile::exists(env_->cacheDir() + "failed-" + QString::number(status)));
+    }
+
+    void bufferFilledFromCache() {
+        QFile cached(env_->cacheDir() + "from-cache");
+        QVERIFY(cached.open(QIODevice::WriteOnly));
+        cached.write("cached bytes");
+        cached.close();
+        site_.setBody("/thumb-for-cache", "network bytes");
+        site_.resetCounts();
+
+        std::string buffer;
+        kivo::FetchFile("from-cache", url("/thumb-for-cache"), &buffer, false);
+        QCOMPARE(buffer, std::string("cached bytes"));
+        QCOMPARE(site_.totalRequests(), 0);
+
+        kivo::FetchFile("from-cache", url("/thumb-for-cache"), &buffer, true);
+        QCOMPARE(buffer, std::string("network bytes"));
+        QCOMPARE(site_.requestCount("/thumb-for-cache"), 1);
+        QCOMPARE(ReadFile(cached.fileName()), QByteArray("network bytes"));
+    }
+
+    void storesWithoutBuffer() {
+        kivo::FetchFile("no-buffer", url("/thumb.png"), nullptr, false);
+        QCOMPARE(ReadFile(env_->cacheDir() + "no-buffer"),
+                 ReadFile(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
+    }
+
+    void noTemporaryFilesLeft() {
+        const QStringList entries = CacheEntries(env_->cacheDir());
+        for (const QString& entry : entries)
+            QVERIFY2(!entry.startsWith(".part-"), qPrintable(entry));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFetcher)
+#include "test_fetcher.moc"
