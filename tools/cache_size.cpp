@@ -31,6 +31,12 @@ std::optional<std::vector<fs::path>> ListFiles(const std::string& dir) {
 
 } // namespace
 
+std::string WithTrailingSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
 std::string CacheSizeText(float bytes) {
     static constexpr std::array<const char*, 7> kUnits = {" B",   " KiB", " MiB", " GiB",
                                                           " TiB", " PiB", " EiB"};

@@ -7,6 +7,9 @@
 
 namespace kivo {
 
+// The cache directory as saved: ends with "/", and an empty one becomes "/".
+std::string WithTrailingSlash(std::string dir);
+
 // "0 B", "1.5 KiB", "976.5625 KiB": divided by 1024 while above 1024, then the shortest
 // decimal form of the 32-bit value.
 std::string CacheSizeText(float bytes);

@@ -99,7 +99,7 @@ std::string ResolveProgram(const std::string& word) {
             return {};
         std::error_code ec;
         auto full = std::filesystem::absolute(word, ec);
-        return ec ? word : full.string();
+        return ec ? word : full.lexically_normal().string();
     }
     const char* path = std::getenv("PATH");
     if (path == nullptr)

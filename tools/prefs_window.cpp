@@ -124,9 +124,7 @@ void TForm3::HideStatus() {
 
 bool TForm3::Save() {
     HideStatus();
-    QString tmp = TMP->text();
-    if (!tmp.endsWith('/'))
-        tmp += '/';
+    const QString tmp = QString::fromStdString(WithTrailingSlash(TMP->text().toStdString()));
     if (tmp != TMP->text())
         TMP->setText(tmp);
 
