@@ -2,6 +2,7 @@
 
 #include "scrape/fetcher.h"
 #include "support/fixture_site.h"
+#include "support/test_files.h"
 #include "tools/settings.h"
 
 #include <QDir>
@@ -13,19 +14,11 @@
 #include <unistd.h>
 
 using kivo::test::FixtureSite;
+using kivo::test::ReadBytes;
 using kivo::test::TestEnv;
+using kivo::test::WriteBytes;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 void UseCacheDir(const QString& dir) {
     kivo::SettingsStore::instance().setTmp(dir.toStdString());
@@ -40,7 +33,7 @@ class TestCacheDir : public QObject {
     std::unique_ptr<TestEnv> env_;
     QTemporaryDir base_;
 
-    std::string url(const QString& target) const { return (site_.origin() + target).toStdString(); }
+    std::string url(const QString& target) const { return site_.url(target).toStdString(); }
     QString cachePath(const std::string& address) const {
         return QString::fromStdString(kivo::PageCachePath(address));
     }
@@ -100,25 +93,25 @@ private slots:
 
         // A page planted there is not served, and the fetched one is not stored there.
         const std::string address = url("/page.html?planted-" + kind.left(5));
-        QVERIFY(WriteFile(cachePath(address), "planted"));
+        QVERIFY(WriteBytes(cachePath(address), "planted"));
         site_.resetCounts();
         auto result = kivo::FetchPage(address, false);
         QCOMPARE(result.status, 200);
         QVERIFY(result.text != "planted");
         QCOMPARE(site_.totalRequests(), 1);
-        QCOMPARE(ReadFile(cachePath(address)), QByteArray("planted"));
+        QCOMPARE(ReadBytes(cachePath(address)), QByteArray("planted"));
 
         std::string buffer = "untouched";
-        QVERIFY(WriteFile(dir + "planted-thumb", "planted"));
+        QVERIFY(WriteBytes(dir + "planted-thumb", "planted"));
         kivo::FetchFile("planted-thumb", url("/thumb.png"), &buffer, false);
         QCOMPARE(QByteArray::fromStdString(buffer),
-                 ReadFile(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
-        QCOMPARE(ReadFile(dir + "planted-thumb"), QByteArray("planted"));
+                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
+        QCOMPARE(ReadBytes(dir + "planted-thumb"), QByteArray("planted"));
     }
 
     void linkedCacheFileIsNotFollowed() {
         const QString outside = base_.filePath("outside.txt");
-        QVERIFY(WriteFile(outside, "secret"));
+        QVERIFY(WriteBytes(outside, "secret"));
         const std::string address = url("/page.html?linked");
         QVERIFY(QFile::link(outside, cachePath(address)));
         site_.resetCounts();
@@ -129,8 +122,8 @@ private slots:
         QCOMPARE(site_.totalRequests(), 1);
         // The link was replaced by the page, the file it pointed to is untouched.
         QVERIFY(!QFileInfo(cachePath(address)).isSymLink());
-        QCOMPARE(ReadFile(cachePath(address)), QByteArray::fromStdString(result.text));
-        QCOMPARE(ReadFile(outside), QByteArray("secret"));
+        QCOMPARE(ReadBytes(cachePath(address)), QByteArray::fromStdString(result.text));
+        QCOMPARE(ReadBytes(outside), QByteArray("secret"));
     }
 
     void linkedTestFileIsNotFollowed() {
@@ -138,11 +131,11 @@ private slots:
         QVERIFY(QDir().mkdir(dir));
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString outside = base_.filePath("keep.txt");
-        QVERIFY(WriteFile(outside, "keep me"));
+        QVERIFY(WriteBytes(outside, "keep me"));
         QVERIFY(QFile::link(outside, dir + ".test"));
         UseCacheDir(dir);
         QVERIFY(!kivo::CacheDirReady());
-        QCOMPARE(ReadFile(outside), QByteArray("keep me"));
+        QCOMPARE(ReadBytes(outside), QByteArray("keep me"));
     }
 };
 

@@ -1,6 +1,7 @@
 // kivo-cli fetch and fetch-file against the local HTTPS site.
 
 #include "support/fixture_site.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using kivo::test::FixtureSite;
+using kivo::test::ReadBytes;
 
 namespace {
 
@@ -16,11 +18,6 @@ struct Run {
     QByteArray out;
     QByteArray err;
 };
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -32,7 +29,7 @@ class TestCliFetch : public QObject {
     QTemporaryDir cache_;
 
     QString cacheDir() const { return cache_.path() + '/'; }
-    QString url(const QString& target) const { return site_.origin() + target; }
+    QString url(const QString& target) const { return site_.url(target); }
 
     Run cli(const QStringList& args) const {
         QProcess process;
@@ -64,7 +61,7 @@ private slots:
     void fetchWritesPage() {
         const Run run = cli({"fetch", url("/page.html")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, ReadFile(KIVO_TEST_DIR "/fixtures/site/page.html"));
+        QCOMPARE(run.out, ReadBytes(KIVO_TEST_DIR "/fixtures/site/page.html"));
         QCOMPARE(run.err, QByteArray("status: 200\n"));
     }
 
@@ -86,11 +83,11 @@ private slots:
 
     void fetchFileStoresAndReports() {
         const Run run = cli({"fetch-file", "clip&amp;1", url("/thumb.png")});
-        const QByteArray png = ReadFile(KIVO_TEST_DIR "/fixtures/site/thumb.png");
+        const QByteArray png = ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png");
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, "bytes: " + QByteArray::number(png.size()) +
                               "\npath: " + cacheDir().toUtf8() + "clip&1\n");
-        QCOMPARE(ReadFile(cacheDir() + "clip&1"), png);
+        QCOMPARE(ReadBytes(cacheDir() + "clip&1"), png);
     }
 
     void fetchFileFailure() {

@@ -2,6 +2,7 @@
 
 #include "scrape/fetcher.h"
 #include "support/fixture_site.h"
+#include "support/test_files.h"
 #include "tools/settings.h"
 
 #include <QFile>
@@ -9,14 +10,10 @@
 #include <memory>
 
 using kivo::test::FixtureSite;
+using kivo::test::ReadBytes;
 using kivo::test::TestEnv;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void UseTemplate(const QString& templ) {
     kivo::SettingsValues values = kivo::SettingsStore::instance().get();
@@ -36,10 +33,10 @@ class TestExtDownloader : public QObject {
     QString recorder_; // writes its arguments, NUL-separated, then "from recorder" to $2
     QString record_;
 
-    std::string url(const QString& target) const { return (site_.origin() + target).toStdString(); }
+    std::string url(const QString& target) const { return site_.url(target).toStdString(); }
 
     QStringList recorded() const {
-        QByteArray data = ReadFile(record_);
+        QByteArray data = ReadBytes(record_);
         if (data.isEmpty())
             return {};
         data.chop(1);
@@ -78,7 +75,7 @@ private slots:
         auto result = kivo::FetchPage(url("/page.html"), false);
         QCOMPARE(result.status, 200);
         QCOMPARE(QByteArray::fromStdString(result.text),
-                 ReadFile(KIVO_TEST_DIR "/fixtures/site/page.html"));
+                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/page.html"));
         QCOMPARE(site_.requestCount("/page.html"), 1);
         QVERIFY(QFile::exists(QString::fromStdString(kivo::PageCachePath(url("/page.html")))));
     }
@@ -90,7 +87,7 @@ private slots:
         kivo::FetchFile("thumb&amp;1", url("/vi?a=1&amp;b=2"), &buffer, false);
         QCOMPARE(buffer, std::string("thumbnail bytes"));
         QCOMPARE(site_.requestCount("/vi?a=1&b=2"), 1);
-        QCOMPARE(ReadFile(env_->cacheDir() + "thumb&1"), QByteArray("thumbnail bytes"));
+        QCOMPARE(ReadBytes(env_->cacheDir() + "thumb&1"), QByteArray("thumbnail bytes"));
     }
 
     void templateSplitAndFilled() {
@@ -144,7 +141,7 @@ private slots:
         const QString target = env_->cacheDir() + "direct target";
         kivo::RunDownloaderCommand("https://127.0.0.1:9/z", target.toStdString());
         QCOMPARE(recorded(), QStringList({"-o", target, "https://127.0.0.1:9/z"}));
-        QCOMPARE(ReadFile(target), QByteArray("from recorder"));
+        QCOMPARE(ReadBytes(target), QByteArray("from recorder"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "scrape/fetcher.h"
 #include "support/fixture_site.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,14 +16,10 @@
 #include <vector>
 
 using kivo::test::FixtureSite;
+using kivo::test::ReadBytes;
 using kivo::test::TestEnv;
 
 namespace {
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList CacheEntries(const QString& dir) {
     QStringList entries =
@@ -54,7 +51,7 @@ class TestFetcher : public QObject {
     FixtureSite site_;
     std::unique_ptr<TestEnv> env_;
 
-    std::string url(const QString& target) const { return (site_.origin() + target).toStdString(); }
+    std::string url(const QString& target) const { return site_.url(target).toStdString(); }
     QString cachePath(const std::string& address) const {
         return QString::fromStdString(kivo::PageCachePath(address));
     }
@@ -78,7 +75,7 @@ private slots:
         auto result = kivo::FetchPage(url("/page.html"), false);
         QCOMPARE(result.status, 200);
         QCOMPARE(QByteArray::fromStdString(result.text),
-                 ReadFile(KIVO_TEST_DIR "/fixtures/site/page.html"));
+                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/page.html"));
     }
 
     void secondFetchComesFromCache() {
@@ -88,7 +85,7 @@ private slots:
         auto first = kivo::FetchPage(url(target), false);
         QCOMPARE(first.status, 200);
         QCOMPARE(first.text, std::string("first"));
-        QCOMPARE(ReadFile(cachePath(url(target))), QByteArray("first"));
+        QCOMPARE(ReadBytes(cachePath(url(target))), QByteArray("first"));
 
         site_.setBody(target, "second");
         auto again = kivo::FetchPage(url(target), false);
@@ -100,7 +97,7 @@ private slots:
         QCOMPARE(bypassed.status, 200);
         QCOMPARE(bypassed.text, std::string("second"));
         QCOMPARE(site_.requestCount(target), 2);
-        QCOMPARE(ReadFile(cachePath(url(target))), QByteArray("second"));
+        QCOMPARE(ReadBytes(cachePath(url(target))), QByteArray("second"));
     }
 
     void cacheFileNamedByMd5_data() {
@@ -187,7 +184,7 @@ private slots:
         QTemporaryDir caDir;
         QFile bundle(caDir.path() + "/ca.pem");
         QVERIFY(bundle.open(QIODevice::WriteOnly));
-        bundle.write(ReadFile(site_.certFile()) + ReadFile(bigSite.certFile()));
+        bundle.write(ReadBytes(site_.certFile()) + ReadBytes(bigSite.certFile()));
         bundle.close();
         qputenv("SSL_CERT_FILE", bundle.fileName().toUtf8());
         const std::string address = (bigSite.origin() + "/big.bin").toStdString();
@@ -254,10 +251,10 @@ private slots:
     void fileNameIsDecoded() {
         std::string buffer;
         kivo::FetchFile("abc&amp;x", url("/thumb.png"), &buffer, false);
-        const QByteArray png = ReadFile(KIVO_TEST_DIR "/fixtures/site/thumb.png");
+        const QByteArray png = ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png");
         QVERIFY(!png.isEmpty());
         QCOMPARE(QByteArray::fromStdString(buffer), png);
-        QCOMPARE(ReadFile(env_->cacheDir() + "abc&x"), png);
+        QCOMPARE(ReadBytes(env_->cacheDir() + "abc&x"), png);
         QVERIFY(!QFile::exists(env_->cacheDir() + "abc&amp;x"));
     }
 
@@ -333,13 +330,13 @@ private slots:
         kivo::FetchFile("from-cache", url("/thumb-for-cache"), &buffer, true);
         QCOMPARE(buffer, std::string("network bytes"));
         QCOMPARE(site_.requestCount("/thumb-for-cache"), 1);
-        QCOMPARE(ReadFile(cached.fileName()), QByteArray("network bytes"));
+        QCOMPARE(ReadBytes(cached.fileName()), QByteArray("network bytes"));
     }
 
     void storesWithoutBuffer() {
         kivo::FetchFile("no-buffer", url("/thumb.png"), nullptr, false);
-        QCOMPARE(ReadFile(env_->cacheDir() + "no-buffer"),
-                 ReadFile(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
+        QCOMPARE(ReadBytes(env_->cacheDir() + "no-buffer"),
+                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
     }
 
     void noTemporaryFilesLeft() {

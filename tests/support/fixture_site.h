@@ -22,7 +22,8 @@ public:
     // Makes a self-signed certificate for 127.0.0.1/localhost in a temporary folder, starts
     // the server and waits until it listens.
     bool start();
-    QString origin() const;   // "https://127.0.0.1:PORT"
+    QString origin() const; // "https://127.0.0.1:PORT"
+    QString url(const QString& target) const { return origin() + target; }
     QString certFile() const; // PEM to put into SSL_CERT_FILE
 
     int requestCount(const QString& target) const; // target = path with query, "/results?q=a"
