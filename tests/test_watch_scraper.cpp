@@ -418,6 +418,7 @@ void TestWatchScraper::manyBadgesScrapeInLinearTime() {
     timer.start();
     PageResult r = ScrapeWatch(page, "abc");
     const qint64 ms = timer.elapsed();
+    qInfo("%zu bytes with 50000 badges: %lld ms", page.size(), ms);
     QCOMPARE(r.items.size(), std::size_t(20));
     QCOMPARE(r.items[19].uploader, std::string("Up &amp; Loader"));
     QVERIFY2(ms < 2000, qPrintable(QString("took %1 ms").arg(ms)));
