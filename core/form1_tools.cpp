@@ -1,0 +1,101 @@
+// Player, download and custom playlist commands of the main window.
+
+#include "core/dialogs.h"
+#include "core/form1.h"
+#include "core/site.h"
+#include "tools/download.h"
+#include "tools/player.h"
+
+#include <QPushButton>
+
+namespace kivo {
+
+void TForm1::Button9Click() {
+    int c = CurrentTab();
+    if (c < 0)
+        return;
+    if (Play(state_.records[c], state_.processes, this) == PlayOutcome::NothingDone)
+        return;
+    Button9->setEnabled(false);
+    Button28->setEnabled(false);
+    Button31->setEnabled(false);
+    Button19->setEnabled(true);
+}
+
+void TForm1::Button28Click() {
+    int c = CurrentTab();
+    if (c < 0)
+        return;
+    if (PlayAll(state_.records[c], state_.processes, this) == PlayOutcome::NothingDone)
+        return;
+    Button9->setEnabled(false);
+    Button28->setEnabled(false);
+    Button31->setEnabled(false);
+    Button19->setEnabled(true);
+}
+
+void TForm1::Button31Click() {
+    int c = CurrentTab();
+    if (c < 0)
+        return;
+    if (PlayAllFromThisVideo(state_.records[c], state_.processes, this) == PlayOutcome::NothingDone)
+        return;
+    Button9->setEnabled(false);
+    Button28->setEnabled(false);
+    Button31->setEnabled(false);
+    Button19->setEnabled(true);
+}
+
+void TForm1::Button19Click() {
+    int c = CurrentTab();
+    if (c >= 0)
+        Stop(state_.records[c], state_.processes);
+}
+
+void TForm1::Button29Click() {
+    int c = CurrentTab();
+    if (c < 0 || !state_.records[c].is_video || !hooks.AddToPlaylist)
+        return;
+    const TAB& t = state_.records[c];
+    hooks.AddToPlaylist(VideoId(t.video_code), t.video_title);
+}
+
+void TForm1::Timer1Timer() {
+    WatcherActions a = PlayerWatcherStep(state_.records, state_.processes, CurrentTab(),
+                                         Button9->isEnabled(), Button23->isEnabled());
+    if (a.restore_play_buttons) {
+        Button9->setEnabled(true);
+        Button28->setEnabled(true);
+        Button31->setEnabled(true);
+        Button19->setEnabled(false);
+    }
+    if (a.enable_download)
+        Button23->setEnabled(true);
+}
+
+} // namespace kivo
+
+namespace kivo {
+
+void TForm1::Button23Click() {
+    int c = CurrentTab();
+    if (c < 0)
+        return;
+    DownloadClick(state_.records[c], state_.processes, this, [this, c] {
+        Button23->setEnabled(false);
+        state_.records[c].download_log.clear();
+        if (hooks.RefillDownload)
+            hooks.RefillDownload(std::string());
+        if (hooks.ShowDownloadWindow)
+            hooks.ShowDownloadWindow();
+    });
+}
+
+void TForm1::Timer2Timer() {
+    DownloadPump(state_.records, state_.processes, CurrentTab(), [this](const std::string& s) {
+        if (hooks.AppendDownloadChunk)
+            hooks.AppendDownloadChunk(s);
+    });
+}
+
+} // namespace kivo
