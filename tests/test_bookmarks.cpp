@@ -2,6 +2,7 @@
 #include "core/tab_state.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_tab_host.h"
+#include "support/list_rows.h"
 #include "view/bookmarks.h"
 #include "view/bookmarks_window.h"
 
@@ -20,20 +21,10 @@
 using namespace kivo;
 using kivo::test::FakeDialogs;
 using kivo::test::FakeTabHost;
+using kivo::test::Rows;
+using kivo::test::Selected;
 
 namespace {
-
-QStringList Rows(const QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
-int Selected(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
 
 QByteArray FileText() {
     QFile f(Bookmarks::FilePath());

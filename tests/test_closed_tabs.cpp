@@ -1,6 +1,7 @@
 #include "core/closed_tabs.h"
 #include "core/closed_tabs_window.h"
 #include "support/fake_tab_host.h"
+#include "support/list_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,22 +13,8 @@
 
 using namespace kivo;
 using kivo::test::FakeTabHost;
-
-namespace {
-
-QStringList Rows(const QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
-
-int Selected(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
-
-} // namespace
+using kivo::test::Rows;
+using kivo::test::Selected;
 
 class TestClosedTabs : public QObject {
     Q_OBJECT
