@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace kivo {
 
@@ -28,6 +29,26 @@ FindQuery QueryOf(const QLineEdit* edit, const QCheckBox* in_box) {
 void ShowFound(QListWidget* list, std::optional<int> row) {
     if (row)
         SelectRow(list, *row);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect rect) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(rect);
+    return button;
+}
+
+FindRow MakeFindRow(QWidget* parent) {
+    FindRow row{};
+    row.CheckBox1 = new QCheckBox("IN", parent);
+    row.CheckBox1->setObjectName("CheckBox1");
+    row.CheckBox1->setGeometry(8, 8, 44, 21);
+    row.Edit1 = new QLineEdit(parent);
+    row.Edit1->setObjectName("Edit1");
+    row.Edit1->setGeometry(56, 6, 200, 25);
+    row.Button1 = MakeButton(parent, "Button1", "<", {264, 8, 32, 25});
+    row.Button2 = MakeButton(parent, "Button2", ">", {304, 8, 32, 25});
+    return row;
 }
 
 } // namespace kivo

@@ -3,6 +3,7 @@
 
 #include "core/find.h"
 
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QWidget;
 
 namespace kivo {
 
@@ -23,6 +26,17 @@ FindQuery QueryOf(const QLineEdit* edit, const QCheckBox* in_box);
 
 // Shows what a find move hit: nothing for an empty query, else selects the row (-1 clears).
 void ShowFound(QListWidget* list, std::optional<int> row);
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect rect);
+
+// The find row of the History and Closed tabs windows: "IN", the search text, "<" and ">".
+struct FindRow {
+    QCheckBox* CheckBox1;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QPushButton* Button2;
+};
+FindRow MakeFindRow(QWidget* parent);
 
 inline QString ToQ(const std::string& text) {
     return QString::fromStdString(text);

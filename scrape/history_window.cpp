@@ -17,21 +17,12 @@ TForm10::TForm10(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), 
     setWindowTitle("History");
     resize(433, 240);
 
-    CheckBox1 = new QCheckBox("IN", this);
-    CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setGeometry(8, 8, 44, 21);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(56, 6, 200, 25);
-    Button1 = new QPushButton("<", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(264, 8, 32, 25);
-    Button2 = new QPushButton(">", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(304, 8, 32, 25);
-    Button3 = new QPushButton("Clear", this);
-    Button3->setObjectName("Button3");
-    Button3->setGeometry(352, 8, 75, 25);
+    const FindRow find = MakeFindRow(this);
+    CheckBox1 = find.CheckBox1;
+    Edit1 = find.Edit1;
+    Button1 = find.Button1;
+    Button2 = find.Button2;
+    Button3 = MakeButton(this, "Button3", "Clear", {352, 8, 75, 25});
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(0, 40, 433, 200);

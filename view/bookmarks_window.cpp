@@ -13,17 +13,6 @@
 
 namespace kivo {
 
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect rect) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setGeometry(rect);
-    return button;
-}
-
-} // namespace
-
 TForm4::TForm4(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
     setObjectName("Form4");
     setWindowTitle("Bookmarks");
