@@ -249,13 +249,13 @@ int TForm1::CurrentTab() const {
 bool TForm1::PlayerRunning(int tab) const {
     if (tab < 0 || tab >= static_cast<int>(state_.records.size()))
         return false;
-    return state_.processes.Running(state_.records[tab].player_proc);
+    return kivo::PlayerRunning(state_.processes, state_.records[tab]);
 }
 
 bool TForm1::DownloadRunning(int tab) const {
     if (tab < 0 || tab >= static_cast<int>(state_.records.size()))
         return false;
-    return state_.processes.Running(state_.records[tab].download_proc);
+    return kivo::DownloadRunning(state_.processes, state_.records[tab]);
 }
 
 void TForm1::SetSearchText(int tab, const std::string& text) {
