@@ -7,7 +7,6 @@
 #include "tools/custom_playlist.h"
 #include "tools/playlist_window.h"
 #include "tools/prefs_window.h"
-#include "tools/settings.h"
 #include "view/about_window.h"
 #include "view/bookmarks_window.h"
 #include "view/description_window.h"
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
     // Side windows may still be open when the main window closes: the program ends with it.
     app.setQuitOnLastWindowClosed(false);
 
-    LoadSettingsFromConfigFile();
     TForm1 form1;
     TForm2 form2;
     TForm3 form3;

@@ -140,6 +140,7 @@ private:
     void FillItems(TAB& t);
     std::string CurrentAddress() const;
 
+    void SetPlayerStarted();
     void Button9Click();
     void Button19Click();
     void Button23Click();

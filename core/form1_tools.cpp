@@ -10,16 +10,21 @@
 
 namespace kivo {
 
+// The play buttons of a tab whose player was just started.
+void TForm1::SetPlayerStarted() {
+    Button9->setEnabled(false);
+    Button28->setEnabled(false);
+    Button31->setEnabled(false);
+    Button19->setEnabled(true);
+}
+
 void TForm1::Button9Click() {
     int c = CurrentTab();
     if (c < 0)
         return;
     if (Play(state_.records[c], state_.processes, this) == PlayOutcome::NothingDone)
         return;
-    Button9->setEnabled(false);
-    Button28->setEnabled(false);
-    Button31->setEnabled(false);
-    Button19->setEnabled(true);
+    SetPlayerStarted();
 }
 
 void TForm1::Button28Click() {
@@ -28,10 +33,7 @@ void TForm1::Button28Click() {
         return;
     if (PlayAll(state_.records[c], state_.processes, this) == PlayOutcome::NothingDone)
         return;
-    Button9->setEnabled(false);
-    Button28->setEnabled(false);
-    Button31->setEnabled(false);
-    Button19->setEnabled(true);
+    SetPlayerStarted();
 }
 
 void TForm1::Button31Click() {
@@ -40,10 +42,7 @@ void TForm1::Button31Click() {
         return;
     if (PlayAllFromThisVideo(state_.records[c], state_.processes, this) == PlayOutcome::NothingDone)
         return;
-    Button9->setEnabled(false);
-    Button28->setEnabled(false);
-    Button31->setEnabled(false);
-    Button19->setEnabled(true);
+    SetPlayerStarted();
 }
 
 void TForm1::Button19Click() {
