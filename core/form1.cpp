@@ -4,6 +4,7 @@
 #include "view/buttontablist.h"
 #include "view/thumb_box.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildTopRow();
     buildSecondRow();
     buildItemSlots();
+    // The window previews every key, whichever of its controls has the focus.
+    qApp->installEventFilter(this);
 
     auto makeTimer = [this](const char* name, int interval, void (TForm1::*handler)()) {
         auto* t = new QTimer(this);
@@ -147,7 +150,6 @@ void TForm1::buildSecondRow() {
         if (t >= 0)
             state_.records[t].search_text = text.toStdString();
     });
-    search->installEventFilter(this);
 
     for (int k = 0; k < 8; ++k) {
         std::string name = "Button" + std::to_string(k + 1);

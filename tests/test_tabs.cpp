@@ -8,6 +8,7 @@
 #include "view/buttontablist.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -168,6 +169,29 @@ private slots:
         QVERIFY(waitLoaded(t));
         QCOMPARE(int(rec(t).history.size()), 2);
         QVERIFY(!form->Button13->isEnabled());
+    }
+
+    // The window sees the tab keys whichever of its controls has the focus.
+    void tabKeysReachTheWindowFromAnyControl() {
+        for (int i = 0; i < 3; ++i) {
+            int t = form->NewTab(false, true);
+            form->StartSearchLoad(SearchURL("cats"), t);
+            QVERIFY(waitLoaded(t));
+        }
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QWidget* targets[] = {form->infomemo[0], form->Button14, form->Edit2};
+        std::size_t left = 3;
+        for (QWidget* target : targets) {
+            target->setFocus();
+            QCOMPARE(QApplication::focusWidget(), target);
+            QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+            QCOMPARE(form->state().records.size(), --left);
+        }
+        QCOMPARE(closed.size(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(form->state().records.size(), std::size_t(1));
+        QCOMPARE(QApplication::focusWidget(), form->search);
     }
 
     void duplicateCopiesAddressAndSearchText() {
