@@ -56,6 +56,8 @@ def listing(origin):
     items = []
     for i in range(20):
         code = "demo%07d" % i
+        if i % 7 == 6:
+            code += "&amp;list=PLdemo"
         items.append(
             '<li><div class="yt-lockup yt-lockup-video">'
             '<div class="yt-lockup-thumbnail"><img src="%s/pic/%d.png" width="196"></div>'
