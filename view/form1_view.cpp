@@ -58,13 +58,13 @@ void TForm1::SetControlsForNoPage(bool has_tab) {
 
 void TForm1::ShowCurrentTab() {
     Edit2->clear();
+    Edit2Change(); // clear() emits no change when the box was already empty
     int c = CurrentTab();
     if (c < 0) {
         SetControlsForNoPage(false);
         LayoutItems();
         return;
     }
-    Edit2->setText(QString::fromStdString(CurrentAddress()));
     TAB& t = state_.records[c];
     if (!t.done || t.failed) {
         SetControlsForNoPage(true);
