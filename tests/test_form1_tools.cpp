@@ -222,9 +222,16 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
+    void stopEndsThePlayerAndPlayReusesItsEntry_data() {
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("ends on SIGTERM") << "exec sleep 30";
+        // An ignored signal stays ignored across exec, so only SIGKILL ends this one.
+        QTest::newRow("ignores SIGTERM") << "trap '' TERM; exec sleep 30";
+    }
     void stopEndsThePlayerAndPlayReusesItsEntry() {
+        QFETCH(QString, tail);
         test::FakeDialogs dialogs;
-        test::RecordingScript player(path("player"), path("player.rec"), "exec sleep 30");
+        test::RecordingScript player(path("player"), path("player.rec"), tail);
         setCmd(Quoted(player.path()) + " {URL}");
         int t = openVideo("vid1");
         QVERIFY(t >= 0);
@@ -284,6 +291,38 @@ private slots:
         click(form().Button19);
         QVERIFY(waitPlayButtonsBack());
         QVERIFY(!Alive(pid_a));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // A player that ended leaves its entry free; another tab's download that takes it is not
+    // the first tab's process, so closing the first tab must leave the download running.
+    void reusedEntryBelongsToItsNewTab() {
+        test::FakeDialogs dialogs;
+        test::RecordingScript player(path("player"), path("player.rec"));
+        test::RecordingScript downloader(path("dl"), path("dl.rec"), "exec sleep 30");
+        setCmd(Quoted(player.path()) + " {URL}");
+        setYdl(Quoted(downloader.path()) + " {URL}");
+        int a = openVideo("vid1");
+        QVERIFY(a >= 0);
+        click(form().Button9);
+        QVERIFY(waitPlayButtonsBack());
+
+        int b = openVideo("vid2");
+        QVERIFY(b >= 0);
+        dialogs.saveAnswer = path("b");
+        click(form().Button23);
+        QVERIFY(downloader.WaitForRecord());
+        QCOMPARE(rec(b).download_proc, rec(a).player_proc);
+
+        showTab(a);
+        expectPlaying(false);
+        QVERIFY(form().Button23->isEnabled());
+        form().CloseTab(a);
+        QTest::qWait(300);
+        QVERIFY(Alive(downloader.Pid()));
+        QCOMPARE(form().CurrentTab(), 0);
+        QVERIFY(form().DownloadRunning(0));
+        QVERIFY(!form().Button23->isEnabled());
         QVERIFY(dialogs.messages.isEmpty());
     }
 
