@@ -64,9 +64,9 @@ DownloaderCommand BuildDownloaderCommand(std::string_view templ, std::string_vie
     return command;
 }
 
-bool RunAndWait(const DownloaderCommand& command) {
+int RunAndWait(const DownloaderCommand& command) {
     if (command.program.empty())
-        return false;
+        return -1;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(command.program.c_str()));
     for (const auto& arg : command.args)
@@ -85,11 +85,11 @@ bool RunAndWait(const DownloaderCommand& command) {
     int error = posix_spawn(&pid, command.program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        return false;
+        return -1;
     int wait_status = 0;
     while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
     }
-    return true;
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
 } // namespace kivo

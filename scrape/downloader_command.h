@@ -21,7 +21,8 @@ DownloaderCommand BuildDownloaderCommand(std::string_view templ, std::string_vie
                                          std::string_view target);
 
 // Starts the program without a shell and without a PATH search, its standard streams on
-// /dev/null, and waits for it. False when it could not be started.
-bool RunAndWait(const DownloaderCommand& command);
+// /dev/null, and waits for it. Its exit code; -1 when it could not be started or did not
+// exit normally.
+int RunAndWait(const DownloaderCommand& command);
 
 } // namespace kivo

@@ -8,6 +8,9 @@
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
+#include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kivo {
 
@@ -26,12 +29,21 @@ std::optional<std::string> ReadCached(const SettingsValues& settings, const std:
     return ReadCacheFile(path);
 }
 
+// The command writes to a name of its own, and only a run that succeeded puts its file in
+// place: a failing downloader (wget -O leaves an empty file behind) must neither cache an
+// empty page nor replace a good one, and a reader never sees half a file.
 void RunDownloader(const SettingsValues& settings, const std::string& address,
                    const std::string& target) {
     if (!PrepareCacheDir(settings.tmp))
         return;
-    // A program that cannot start leaves no file, which is all the callers look at.
-    RunAndWait(BuildDownloaderCommand(settings.edl, address, target));
+    static std::atomic<unsigned> serial{0};
+    const std::string temp =
+        target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    const int status = RunAndWait(BuildDownloaderCommand(settings.edl, address, temp));
+    struct stat info {};
+    const bool written = ::lstat(temp.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (!(status == 0 && written && ::rename(temp.c_str(), target.c_str()) == 0))
+        ::unlink(temp.c_str());
 }
 
 } // namespace

@@ -22,6 +22,8 @@ FetchResult FetchPage(const std::string& address, bool bypass_cache,
 void FetchFile(const std::string& name, const std::string& address, std::string* buffer,
                bool bypass_cache, const std::atomic<bool>* abort = nullptr);
 
+// Runs the page downloader template for address; target receives the file only when the
+// command exits with 0.
 void RunDownloaderCommand(const std::string& address, const std::string& target);
 
 // Makes sure the cache directory exists, is safe to use and can be written.

@@ -67,7 +67,7 @@ private slots:
     void programThatIsNoFileDoesNotStart() {
         QFETCH(QString, program);
         kivo::DownloaderCommand command{program.toStdString(), {"-c", "true"}};
-        QVERIFY(!kivo::RunAndWait(command));
+        QCOMPARE(kivo::RunAndWait(command), -1);
     }
 
     void runsAndWaits() {
@@ -75,8 +75,9 @@ private slots:
         QVERIFY(dir.isValid());
         const std::string target = dir.filePath("late").toStdString();
         kivo::DownloaderCommand command{"/bin/sh", {"-c", "sleep 0.3; echo done > \"$0\"", target}};
-        QVERIFY(kivo::RunAndWait(command));
+        QCOMPARE(kivo::RunAndWait(command), 0);
         QVERIFY(QFile::exists(QString::fromStdString(target)));
+        QCOMPARE(kivo::RunAndWait({"/bin/sh", {"-c", "exit 3"}}), 3);
     }
 };
 

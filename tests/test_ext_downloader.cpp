@@ -5,6 +5,7 @@
 #include "support/test_files.h"
 #include "tools/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -96,7 +97,13 @@ private slots:
         auto result = kivo::FetchPage(address, true);
         const QString target = QString::fromStdString(kivo::PageCachePath(address));
         const QString a = QString::fromStdString(address);
-        QCOMPARE(recorded(), QStringList({"-o", target, "--from=" + a, "two words", a}));
+        const QStringList args = recorded();
+        QCOMPARE(args.size(), 5);
+        // The command writes beside the cache file; the file moves into place afterwards.
+        QVERIFY2(args[1].startsWith(target + ".part"), qPrintable(args[1]));
+        QCOMPARE(QStringList({args[0], args[2], args[3], args[4]}),
+                 QStringList({"-o", "--from=" + a, "two words", a}));
+        QVERIFY(!QFile::exists(args[1]));
         // The call waited for the command: the file it wrote late is the page.
         QCOMPARE(result.status, 200);
         QCOMPARE(result.text, std::string("from recorder"));
@@ -140,8 +147,40 @@ private slots:
         UseTemplate(recorder_ + " -o {TARGET} {URL}");
         const QString target = env_->cacheDir() + "direct target";
         kivo::RunDownloaderCommand("https://127.0.0.1:9/z", target.toStdString());
-        QCOMPARE(recorded(), QStringList({"-o", target, "https://127.0.0.1:9/z"}));
+        QCOMPARE(recorded().value(2), QString("https://127.0.0.1:9/z"));
         QCOMPARE(ReadBytes(target), QByteArray("from recorder"));
+    }
+
+    // Like wget -O on a 404: an empty file and a non-zero exit.
+    void failingCommandCachesNothing() {
+        const QString failing = scripts_.filePath("failing.sh");
+        QFile script(failing);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n: > \"$2\"\nexit 8\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        UseTemplate(failing + " -O {TARGET} {URL}");
+
+        const std::string address = "https://127.0.0.1:9/failing";
+        auto result = kivo::FetchPage(address, false);
+        QCOMPARE(result.status, -5);
+        QVERIFY(!QFile::exists(QString::fromStdString(kivo::PageCachePath(address))));
+
+        // A refresh that fails keeps the page cached before.
+        QFile cached(QString::fromStdString(kivo::PageCachePath(address)));
+        QVERIFY(cached.open(QIODevice::WriteOnly));
+        cached.write("older page");
+        cached.close();
+        result = kivo::FetchPage(address, true);
+        QCOMPARE(result.status, 200);
+        QCOMPARE(result.text, std::string("older page"));
+
+        std::string buffer = "untouched";
+        kivo::FetchFile("failing-thumb", address, &buffer, false);
+        QCOMPARE(buffer, std::string("untouched"));
+        QVERIFY(!QFile::exists(env_->cacheDir() + "failing-thumb"));
+        const QStringList left = QDir(env_->cacheDir()).entryList({"*.part*"}, QDir::Files);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
     }
 };
 
