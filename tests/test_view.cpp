@@ -6,6 +6,7 @@
 #include "core/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
+#include "support/recording_script.h"
 #include "support/view_pages.h"
 #include "tools/settings.h"
 #include "view/buttontablist.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
@@ -247,6 +249,52 @@ private slots:
         QCOMPARE(form->tabs().TabIndex(), 0);
         QVERIFY(!rec(0).is_video);
         QVERIFY(form->Button18->isEnabled());
+    }
+
+    void clickOnRelatedVideoStopsOnlyItsOwnTab_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("left: the tab turns into the new page") << int(Qt::LeftButton) << true;
+        QTest::newRow("middle: the tab is untouched") << int(Qt::MiddleButton) << false;
+    }
+    void clickOnRelatedVideoStopsOnlyItsOwnTab() {
+        QFETCH(int, button);
+        QFETCH(bool, stopped);
+        QTemporaryDir dir;
+        test::RecordingScript player(dir.filePath("player"), dir.filePath("prec"), "exec sleep 30");
+        test::RecordingScript ydl(dir.filePath("ydl"), dir.filePath("yrec"), "exec sleep 30");
+        SettingsValues saved = SettingsStore::instance().get();
+        SettingsStore::instance().setCmd(("'" + player.path() + "' {URL}").toStdString());
+        SettingsStore::instance().setYdl(("'" + ydl.path() + "' {URL}").toStdString());
+        dialogs->saveAnswer = dir.filePath("video");
+        // A download moves the process into the target's folder, which goes with this test.
+        const QString cwd = QDir::currentPath();
+        auto restore = qScopeGuard([&] { QDir::setCurrent(cwd); });
+
+        serveWatch("rel3", {"Related three", "rel", 20, {}, {}});
+        int t = openVideo("tw4");
+        QVERIFY(waitLoaded(t));
+        QTest::mouseClick(form->Button9, Qt::LeftButton);
+        QTest::mouseClick(form->Button23, Qt::LeftButton);
+        SettingsStore::instance().set(saved);
+        QVERIFY(player.WaitForRecord());
+        QVERIFY(ydl.WaitForRecord());
+        QVERIFY(form->PlayerRunning(t) && form->DownloadRunning(t));
+        QVERIFY(!form->Button9->isEnabled());
+
+        QTest::mouseClick(form->infoimg[3], Qt::MouseButton(button), {}, QPoint(20, 20));
+        QTRY_COMPARE(form->PlayerRunning(t), !stopped);
+        QTRY_COMPARE(form->DownloadRunning(t), !stopped);
+        QCOMPARE(rec(t).video_code, std::string(stopped ? "rel3" : "tw4"));
+        int opened = stopped ? t : 1;
+        QCOMPARE(rec(opened).video_code, std::string("rel3"));
+        QVERIFY(waitLoaded(opened));
+        QCOMPARE(rec(opened).first_item, 0);
+        if (!stopped) { // the tab with the running player still shows it
+            QVERIFY(!form->Button9->isEnabled());
+            QVERIFY(form->Button19->isEnabled());
+        }
+        form->StopAll(); // before their folder goes away
     }
 
     void wheelMovesOneItemPerEvent() {
