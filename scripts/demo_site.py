@@ -12,6 +12,7 @@ throw-away home folder. Ctrl+C stops the site.
 import argparse
 import html
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -102,7 +103,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--run", metavar="PROGRAM", help="start this KIVO program")
+    parser.add_argument("--home", metavar="DIR",
+                        help="home folder for the program (default: a throw-away one)")
     options = parser.parse_args()
+    # A plain kill must not leave KIVO running against a site that is gone.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
 
     work = tempfile.TemporaryDirectory(prefix="kivo-demo-")
     root = os.path.join(work.name, "root")
@@ -132,8 +137,8 @@ def main():
     print("KIVO_SITE_ORIGIN=%s SSL_CERT_FILE=%s" % (origin, cert), flush=True)
     try:
         if options.run:
-            home = os.path.join(work.name, "home")
-            os.makedirs(home)
+            home = options.home or os.path.join(work.name, "home")
+            os.makedirs(home, exist_ok=True)
             subprocess.run([options.run], env=dict(env, HOME=home))
         else:
             site.wait()
