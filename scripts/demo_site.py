@@ -103,6 +103,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--run", metavar="PROGRAM", help="start this KIVO program")
+    parser.add_argument("--port", default="0",
+                        help="port on 127.0.0.1 (default: any free one); keep it to restore a "
+                        "session")
     parser.add_argument("--home", metavar="DIR",
                         help="home folder for the program (default: a throw-away one)")
     options = parser.parse_args()
@@ -121,7 +124,8 @@ def main():
         with open(os.path.join(root, "pic", "%d.png" % i), "wb") as f:
             f.write(png(246, 138, i))
 
-    site = subprocess.Popen([sys.executable, SITE, "--root", root, "--cert", cert, "--key", key],
+    site = subprocess.Popen([sys.executable, SITE, "--root", root, "--cert", cert, "--key", key,
+                             "--port", options.port],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     origin = "https://127.0.0.1:%s" % site.stdout.readline().strip()
     # The site serves files by path, whatever the query.

@@ -163,12 +163,13 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--port", type=int, default=0, help="default: any free port")
     options = parser.parse_args()
     ROOT = options.root
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(options.cert, options.key)
-    server = TlsServer(("127.0.0.1", 0), context)
+    server = TlsServer(("127.0.0.1", options.port), context)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     print(server.server_address[1], flush=True)
