@@ -62,7 +62,7 @@ class TestAppFlows : public QObject {
     void startApp() {
         app = std::make_unique<AppWindows>([this] { ++closedCalls; });
         main().show();
-        activateMain();
+        QVERIFY(activateMain());
     }
 
     bool activateMain() {
@@ -128,6 +128,10 @@ private slots:
         site.setBody("/results?q=cats", ListingPage("Cats"));
         site.setBody("/results?q=slow", ListingPage("Slow"));
         site.setDelay("/results?q=slow", 3000);
+        site.setBody("/results?q=stall", ListingPage("Stall"));
+        site.setDelay("/results?q=stall", 3000);
+        site.setBody("/results?q=later", ListingPage("Later"));
+        site.setDelay("/results?q=later", 3000);
         site.setStatus("/results?q=missing", 404);
         site.setBody("/watch?v=vid1", WatchPage("Video one"));
         site.setBody("/watch?v=vid1&list=PL1", WatchPage("Video one"));
@@ -218,35 +222,36 @@ private slots:
     void historyInFinishOrder() {
         startApp();
         site.resetCounts();
-        int slow = searchInNewTab("slow");
-        QVERIFY(slow >= 0);
+        int later = searchInNewTab("later");
+        QVERIFY(later >= 0);
         int failed = searchInNewTab("missing");
         int quick = openLink("quick");
         QVERIFY(waitLoaded(quick));
         QVERIFY(waitLoaded(failed));
-        QVERIFY2(!rec(slow).done, "the slow listing must finish last");
-        QVERIFY(waitLoaded(slow));
-        QCOMPARE(site.requestCount("/results?q=slow"), 1);
+        QVERIFY2(!rec(later).done, "the delayed listing must finish last");
+        QVERIFY(waitLoaded(later));
+        QCOMPARE(site.requestCount("/results?q=later"), 1);
 
         QTest::mouseClick(main().Button32, Qt::LeftButton); // "H"
         QVERIFY(app->form10.isVisible());
         QListWidget* list = listOf(&app->form10);
         // Newest first; a video is listed by its video title, a listing by its page title.
-        QCOMPARE(test::Rows(list), (QStringList{"[S] Slow", "[V] Quick"}));
-        QCOMPARE(StateFile("history"), "1\nQuick\nquick\n0\nSlow\n" + Q(SearchURL("slow")) + "\n");
+        QCOMPARE(test::Rows(list), (QStringList{"[S] Later", "[V] Quick"}));
+        QCOMPARE(StateFile("history"),
+                 "1\nQuick\nquick\n0\nLater\n" + Q(SearchURL("later")) + "\n");
 
         // A listing reopened from the history gets its search text back.
         doubleClickRow(list, 0);
         int reopened = main().CurrentTab();
         QCOMPARE(reopened, tabCount() - 1);
         QCOMPARE(reopened, 3);
-        QCOMPARE(rec(reopened).list_url, SearchURL("slow"));
-        QCOMPARE(rec(reopened).search_text, std::string("slow"));
+        QCOMPARE(rec(reopened).list_url, SearchURL("later"));
+        QCOMPARE(rec(reopened).search_text, std::string("later"));
         QCOMPARE(main().tabs().caption(reopened), QString("Loading..."));
         QVERIFY(waitLoaded(reopened));
-        QCOMPARE(main().search->text(), QString("slow"));
+        QCOMPARE(main().search->text(), QString("later"));
         // Loading the same page again moves its entry instead of adding one.
-        QCOMPARE(test::Rows(list), (QStringList{"[S] Slow", "[V] Quick"}));
+        QCOMPARE(test::Rows(list), (QStringList{"[S] Later", "[V] Quick"}));
 
         doubleClickRow(list, 1);
         int video = main().CurrentTab();
@@ -254,7 +259,7 @@ private slots:
         QCOMPARE(rec(video).video_code, std::string("quick"));
         QVERIFY(rec(video).is_video);
         QVERIFY(waitLoaded(video));
-        QCOMPARE(test::Rows(list), (QStringList{"[V] Quick", "[S] Slow"}));
+        QCOMPARE(test::Rows(list), (QStringList{"[V] Quick", "[S] Later"}));
         QVERIFY(dialogs->messages.isEmpty());
     }
 
@@ -315,7 +320,7 @@ private slots:
         QTest::mouseClick(main().newbtn, Qt::LeftButton);
         QTest::mouseClick(main().tabs().CloseButton(0), Qt::LeftButton);
         QCOMPARE(tabCount(), 0);
-        int loading = searchInNewTab("slow");
+        int loading = searchInNewTab("stall");
         QVERIFY(!rec(loading).done);
         pressKey(Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(tabCount(), 0);
@@ -395,6 +400,21 @@ private slots:
         QCOMPARE(main().tabs().caption(1), QString("Video two"));
         QCOMPARE(edit->text(), address);
         QVERIFY(app->form8.isVisible());
+    }
+
+    void emptyLinkOpensAFailedTab() {
+        startApp();
+        QTest::mouseClick(main().Button27, Qt::LeftButton);
+        auto* edit = app->form8.findChild<QLineEdit*>("Edit1");
+        QVERIFY(edit->text().isEmpty());
+        site.resetCounts();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(tabCount(), 1);
+        QVERIFY(waitLoaded(0));
+        QVERIFY(rec(0).failed);
+        QCOMPARE(main().tabs().caption(0), QString("Failed to load."));
+        QCOMPARE(site.totalRequests(), 0);
+        QCOMPARE(app->form10.history().count(), 0);
     }
 };
 
