@@ -294,35 +294,44 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
-    // A player that ended leaves its entry free; another tab's download that takes it is not
-    // the first tab's process, so closing the first tab must leave the download running.
+    // A player that ended leaves its entry free; another tab's player or download that takes
+    // it is not the first tab's process, so closing the first tab must leave it running.
+    void reusedEntryBelongsToItsNewTab_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("taken by a player") << "Button9";
+        QTest::newRow("taken by a download") << "Button23";
+    }
     void reusedEntryBelongsToItsNewTab() {
+        QFETCH(QString, button);
         test::FakeDialogs dialogs;
-        test::RecordingScript player(path("player"), path("player.rec"));
-        test::RecordingScript downloader(path("dl"), path("dl.rec"), "exec sleep 30");
-        setCmd(Quoted(player.path()) + " {URL}");
-        setYdl(Quoted(downloader.path()) + " {URL}");
+        dialogs.saveAnswer = path("b");
+        test::RecordingScript quick(path("quick"), path("quick.rec"));
+        test::RecordingScript busy(path("busy"), path("busy.rec"), "exec sleep 30");
+        setCmd(Quoted(quick.path()) + " {URL}");
         int a = openVideo("vid1");
         QVERIFY(a >= 0);
         click(form().Button9);
         QVERIFY(waitPlayButtonsBack());
 
+        setCmd(Quoted(busy.path()) + " {URL}");
+        setYdl(Quoted(busy.path()) + " {URL}");
         int b = openVideo("vid2");
         QVERIFY(b >= 0);
-        dialogs.saveAnswer = path("b");
-        click(form().Button23);
-        QVERIFY(downloader.WaitForRecord());
-        QCOMPARE(rec(b).download_proc, rec(a).player_proc);
+        auto* start = form().findChild<QPushButton*>(button);
+        click(start);
+        QVERIFY(busy.WaitForRecord());
+        const bool is_player = button == "Button9";
+        QCOMPARE(is_player ? rec(b).player_proc : rec(b).download_proc, rec(a).player_proc);
 
         showTab(a);
         expectPlaying(false);
         QVERIFY(form().Button23->isEnabled());
         form().CloseTab(a);
         QTest::qWait(300);
-        QVERIFY(Alive(downloader.Pid()));
+        QVERIFY(Alive(busy.Pid()));
         QCOMPARE(form().CurrentTab(), 0);
-        QVERIFY(form().DownloadRunning(0));
-        QVERIFY(!form().Button23->isEnabled());
+        QVERIFY(is_player ? form().PlayerRunning(0) : form().DownloadRunning(0));
+        QVERIFY(!start->isEnabled());
         QVERIFY(dialogs.messages.isEmpty());
     }
 
