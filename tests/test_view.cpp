@@ -444,6 +444,10 @@ private slots:
         QCOMPARE(rec(t).list_url, SearchURL(query.toStdString()));
         QCOMPARE(form->tabs().caption(t), QString("Loading..."));
         QVERIFY(form->isEnabled());
+        // Drawn at once as a loading tab.
+        QVERIFY(visibleSlots().isEmpty());
+        QVERIFY(!form->search->isVisible());
+        QCOMPARE(form->Edit2->text(), QString::fromStdString(SearchURL(query.toStdString())));
 
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).item_count, newCount);
@@ -579,6 +583,26 @@ private slots:
         QCOMPARE(form->ScrollBar1->maximum(), 0);
         QCOMPARE(rec(small).first_item, 0);
         QCOMPARE(rec(small).history[0].scroll, 0);
+        QCOMPARE(visibleSlots(), (QList<int>{0, 1, 2, 3, 4}));
+    }
+
+    void tabLastSeenInSmallerWindowStartsAtItemZero() {
+        int small = openListing("five");
+        QVERIFY(waitLoaded(small));
+        form->ScrollItemsTo(2);
+        QCOMPARE(rec(small).history[0].scroll, 2);
+        int big = openListing("twenty");
+        QVERIFY(waitLoaded(big));
+        QCOMPARE(form->ScrollBar1->value(), 0);
+        form->resize(800, 102 + 5 * 146);
+        QTRY_COMPARE(form->state().page_rows, 5);
+
+        // The scroll bar already stands at 0, so only the view's own clamp can fix the
+        // tab's position and its history entry.
+        form->tabs().SetTabIndex(small);
+        QCOMPARE(rec(small).first_item, 0);
+        QCOMPARE(rec(small).history[0].scroll, 0);
+        QVERIFY(!form->ScrollBar1->isVisible());
         QCOMPARE(visibleSlots(), (QList<int>{0, 1, 2, 3, 4}));
     }
 
