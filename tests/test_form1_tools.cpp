@@ -3,6 +3,7 @@
 
 #include "core/app_windows.h"
 #include "core/site.h"
+#include "core/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
 #include "support/recording_script.h"
@@ -66,6 +67,7 @@ class TestForm1Tools : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<AppWindows> app;
     QString cwd;
+    int closed = 0;
 
     TForm1& form() { return app->form1; }
     TAB& rec(int tab) { return form().state().records[tab]; }
@@ -128,7 +130,10 @@ private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        app = std::make_unique<AppWindows>([] {});
+        // A closing test writes a session; each test starts without tabs.
+        QFile::remove(ConfigDir() + "session");
+        closed = 0;
+        app = std::make_unique<AppWindows>([this] { ++closed; });
         // The Prefs window read the (absent) config file: point the cache back to the test's.
         SettingsValues values;
         values.tmp = env->cacheDir().toStdString();
@@ -445,6 +450,29 @@ private slots:
         QVERIFY(form().Button23->isEnabled());
         showTab(b);
         QCOMPARE(memo(), "start " + b_url + " end " + b_url + "\n");
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    void closingTheProgramEndsPlayersAndDownloads() {
+        test::FakeDialogs dialogs;
+        dialogs.saveAnswer = path("b");
+        test::RecordingScript player(path("player"), path("player.rec"), "exec sleep 30");
+        test::RecordingScript downloader(path("dl"), path("dl.rec"), "exec sleep 30");
+        setCmd(Quoted(player.path()) + " {URL}");
+        setYdl(Quoted(downloader.path()) + " {URL}");
+        QVERIFY(openVideo("vid1") >= 0);
+        click(form().Button9);
+        QVERIFY(openVideo("vid2") >= 0);
+        click(form().Button23);
+        QVERIFY(player.WaitForRecord());
+        QVERIFY(downloader.WaitForRecord());
+        QVERIFY(Alive(player.Pid()));
+        QVERIFY(Alive(downloader.Pid()));
+
+        QVERIFY(form().close());
+        QCOMPARE(closed, 1);
+        QVERIFY(!Alive(player.Pid()));
+        QVERIFY(!Alive(downloader.Pid()));
         QVERIFY(dialogs.messages.isEmpty());
     }
 
