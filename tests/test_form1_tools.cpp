@@ -49,6 +49,9 @@ QString Watch(const QString& code) {
     return QString::fromStdString(WatchURL(code.toStdString()));
 }
 
+const QString kIdle = "> >A >IA";
+const QString kPlaying = "S";
+
 QString Quoted(const QString& path) {
     return "'" + path + "'";
 }
@@ -83,23 +86,26 @@ class TestForm1Tools : public QObject {
         return drawn ? t : -1;
     }
 
-    void showTab(int t) {
+    bool showTab(int t) {
         form().tabs().SetTabIndex(t);
-        QCOMPARE(form().CurrentTab(), t);
+        return form().CurrentTab() == t;
     }
 
-    // Clicks a button of the video row, which must be on screen.
-    void click(QPushButton* b) {
-        QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+    // Clicks a button of the video row; false when it is not on screen.
+    bool click(QPushButton* b) {
+        if (!b || !b->isVisible())
+            return false;
         QTest::mouseClick(b, Qt::LeftButton);
+        return true;
     }
 
-    // Play, Play all and Play all from this video disabled and Stop enabled, or the reverse.
-    void expectPlaying(bool playing) {
-        QCOMPARE(form().Button9->isEnabled(), !playing);
-        QCOMPARE(form().Button28->isEnabled(), !playing);
-        QCOMPARE(form().Button31->isEnabled(), !playing);
-        QCOMPARE(form().Button19->isEnabled(), playing);
+    // The captions of the enabled play buttons: Play, Play all, from this video, Stop.
+    QString enabledPlayButtons() {
+        QStringList on;
+        for (QPushButton* b : {form().Button9, form().Button28, form().Button31, form().Button19})
+            if (b->isEnabled())
+                on << b->text();
+        return on.join(' ');
     }
 
     bool waitPlayButtonsBack() {
@@ -175,10 +181,10 @@ private slots:
         setCmd(Quoted(player.path()) + " {URL}");
         int t = openVideo(code);
         QVERIFY(t >= 0);
-        expectPlaying(false);
+        QCOMPARE(enabledPlayButtons(), kIdle);
 
-        click(form().findChild<QPushButton*>(button));
-        expectPlaying(true);
+        QVERIFY(click(form().findChild<QPushButton*>(button)));
+        QCOMPARE(enabledPlayButtons(), kPlaying);
         QVERIFY(form().Button23->isEnabled()); // playing leaves Download alone
         QVERIFY(player.WaitForRecord());
         QCOMPARE(player.Arguments(), args);
@@ -187,7 +193,7 @@ private slots:
 
         // The buttons stay as they are while the player runs.
         QTest::qWait(300);
-        expectPlaying(true);
+        QCOMPARE(enabledPlayButtons(), kPlaying);
         QVERIFY(rec(t).player_started);
     }
 
@@ -198,10 +204,10 @@ private slots:
         int t = openVideo("zz&list=PL1");
         QVERIFY(t >= 0);
         QVERIFY(form().Button31->isEnabled());
-        click(form().Button31);
+        QVERIFY(click(form().Button31));
         QTest::qWait(300);
         QVERIFY(!player.HasRecord());
-        expectPlaying(false);
+        QCOMPARE(enabledPlayButtons(), kIdle);
         QCOMPARE(rec(t).player_proc, -1);
         QVERIFY(!rec(t).player_started);
         QCOMPARE(form().state().processes.size(), 0);
@@ -214,7 +220,7 @@ private slots:
         setCmd(Quoted(player.path()) + " {URL}");
         int t = openVideo("p2&list=PL1&index=2");
         QVERIFY(t >= 0);
-        click(form().Button9);
+        QVERIFY(click(form().Button9));
         QVERIFY(player.WaitForRecord());
         QVERIFY(QTest::qWaitFor([&] { return !form().PlayerRunning(t); }, 10000));
         // Only Timer1 brings them back, within a tick or so; allow for a slow machine.
@@ -222,7 +228,7 @@ private slots:
         since_exit.start();
         QVERIFY(waitPlayButtonsBack());
         QVERIFY2(since_exit.elapsed() < 1000, qPrintable(QString::number(since_exit.elapsed())));
-        expectPlaying(false);
+        QCOMPARE(enabledPlayButtons(), kIdle);
         QVERIFY(!rec(t).player_started);
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -240,20 +246,20 @@ private slots:
         setCmd(Quoted(player.path()) + " {URL}");
         int t = openVideo("vid1");
         QVERIFY(t >= 0);
-        click(form().Button9);
+        QVERIFY(click(form().Button9));
         QVERIFY(player.WaitForRecord());
         qint64 first = player.Pid();
         QVERIFY(Alive(first));
         QCOMPARE(rec(t).player_proc, 0);
 
         player.ClearRecord();
-        click(form().Button19);
+        QVERIFY(click(form().Button19));
         QVERIFY(!Alive(first));
         QVERIFY(waitPlayButtonsBack());
-        expectPlaying(false);
+        QCOMPARE(enabledPlayButtons(), kIdle);
 
-        click(form().Button9);
-        expectPlaying(true);
+        QVERIFY(click(form().Button9));
+        QCOMPARE(enabledPlayButtons(), kPlaying);
         QVERIFY(player.WaitForRecord());
         QVERIFY(player.Pid() != first);
         QVERIFY(Alive(player.Pid()));
@@ -268,7 +274,7 @@ private slots:
         setCmd(Quoted(player.path()) + " {URL}");
         int a = openVideo("p2&list=PL1&index=2");
         QVERIFY(a >= 0);
-        click(form().Button9);
+        QVERIFY(click(form().Button9));
         QVERIFY(player.WaitForRecord());
         qint64 pid_a = player.Pid();
         player.ClearRecord();
@@ -276,24 +282,24 @@ private slots:
         int b = openVideo("vid1");
         QVERIFY(b >= 0);
         QCOMPARE(form().CurrentTab(), b);
-        expectPlaying(false);
-        click(form().Button9);
+        QCOMPARE(enabledPlayButtons(), kIdle);
+        QVERIFY(click(form().Button9));
         QVERIFY(player.WaitForRecord());
         qint64 pid_b = player.Pid();
         QVERIFY(pid_b != pid_a);
         QCOMPARE(rec(b).player_proc, 1); // a's entry is still busy
 
-        click(form().Button19);
+        QVERIFY(click(form().Button19));
         QVERIFY(waitPlayButtonsBack());
         QVERIFY(!Alive(pid_b));
         QVERIFY(Alive(pid_a));
 
-        showTab(a);
-        expectPlaying(true);
-        showTab(b);
-        expectPlaying(false);
-        showTab(a);
-        click(form().Button19);
+        QVERIFY(showTab(a));
+        QCOMPARE(enabledPlayButtons(), kPlaying);
+        QVERIFY(showTab(b));
+        QCOMPARE(enabledPlayButtons(), kIdle);
+        QVERIFY(showTab(a));
+        QVERIFY(click(form().Button19));
         QVERIFY(waitPlayButtonsBack());
         QVERIFY(!Alive(pid_a));
         QVERIFY(dialogs.messages.isEmpty());
@@ -315,7 +321,7 @@ private slots:
         setCmd(Quoted(quick.path()) + " {URL}");
         int a = openVideo("vid1");
         QVERIFY(a >= 0);
-        click(form().Button9);
+        QVERIFY(click(form().Button9));
         QVERIFY(waitPlayButtonsBack());
 
         setCmd(Quoted(busy.path()) + " {URL}");
@@ -323,13 +329,13 @@ private slots:
         int b = openVideo("vid2");
         QVERIFY(b >= 0);
         auto* start = form().findChild<QPushButton*>(button);
-        click(start);
+        QVERIFY(click(start));
         QVERIFY(busy.WaitForRecord());
         const bool is_player = button == "Button9";
         QCOMPARE(is_player ? rec(b).player_proc : rec(b).download_proc, rec(a).player_proc);
 
-        showTab(a);
-        expectPlaying(false);
+        QVERIFY(showTab(a));
+        QCOMPARE(enabledPlayButtons(), kIdle);
         QVERIFY(form().Button23->isEnabled());
         form().CloseTab(a);
         QTest::qWait(300);
@@ -356,11 +362,11 @@ private slots:
         int t = openVideo("vid1");
         QVERIFY(t >= 0);
         auto* b = form().findChild<QPushButton*>(button);
-        click(b);
+        QVERIFY(click(b));
         QCOMPARE(dialogs.messages, QStringList{message});
         QVERIFY(!b->isEnabled()); // marked as started all the same
         QVERIFY(QTest::qWaitFor([&] { return b->isEnabled(); }, 10000));
-        expectPlaying(false);
+        QCOMPARE(enabledPlayButtons(), kIdle);
         QCOMPARE(dialogs.messages.size(), 1);
     }
 
@@ -375,7 +381,7 @@ private slots:
         QVERIFY(!app->form6.isVisible());
 
         // Cancelling the dialog changes nothing.
-        click(form().Button23);
+        QVERIFY(click(form().Button23));
         QCOMPARE(dialogs.suggestedNames, QStringList{"a_b__c_d"});
         QVERIFY(form().Button23->isEnabled());
         QVERIFY(!app->form6.isVisible());
@@ -384,7 +390,7 @@ private slots:
         rec(t).download_log = "old output";
         app->form6.Memo1->setPlainText("old output");
         dialogs.saveAnswer = folder + "/a_b__c_d";
-        click(form().Button23);
+        QVERIFY(click(form().Button23));
         QVERIFY(!form().Button23->isEnabled());
         QVERIFY(app->form6.isVisible());
         QVERIFY(!memo().contains("old output"));
@@ -397,7 +403,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return memo().contains("saved"); }, 10000));
         QCOMPARE(rec(t).download_log, std::string("saved\n"));
         QVERIFY(QTest::qWaitFor([&] { return form().Button23->isEnabled(); }, 10000));
-        expectPlaying(false); // downloading leaves the play buttons alone
+        QCOMPARE(enabledPlayButtons(), kIdle); // downloading leaves the play buttons alone
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -415,17 +421,17 @@ private slots:
         int b = openVideo("vid2");
         QVERIFY(a >= 0 && b >= 0);
 
-        showTab(a);
+        QVERIFY(showTab(a));
         dialogs.saveAnswer = path("a");
-        click(form().Button23);
+        QVERIFY(click(form().Button23));
         QVERIFY(QTest::qWaitFor([&] { return memo() == "start " + a_url; }, 10000));
         QCOMPARE(rec(a).download_log, "start " + url_a);
 
-        showTab(b);
+        QVERIFY(showTab(b));
         QCOMPARE(memo(), QString());
         QVERIFY(form().Button23->isEnabled());
         dialogs.saveAnswer = path("b");
-        click(form().Button23);
+        QVERIFY(click(form().Button23));
         QVERIFY(QTest::qWaitFor([&] { return memo() == "start " + b_url; }, 10000));
 
         // a's downloader finishes while b is shown: its output goes to a's log only.
@@ -445,10 +451,10 @@ private slots:
         QCOMPARE(memo().split('\n').mid(0, 2), (QStringList{"start " + b_url, " end " + b_url}));
         QVERIFY(QTest::qWaitFor([&] { return form().Button23->isEnabled(); }, 10000));
 
-        showTab(a);
+        QVERIFY(showTab(a));
         QCOMPARE(memo(), "start " + a_url + " end " + a_url + "\n");
         QVERIFY(form().Button23->isEnabled());
-        showTab(b);
+        QVERIFY(showTab(b));
         QCOMPARE(memo(), "start " + b_url + " end " + b_url + "\n");
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -461,9 +467,9 @@ private slots:
         setCmd(Quoted(player.path()) + " {URL}");
         setYdl(Quoted(downloader.path()) + " {URL}");
         QVERIFY(openVideo("vid1") >= 0);
-        click(form().Button9);
+        QVERIFY(click(form().Button9));
         QVERIFY(openVideo("vid2") >= 0);
-        click(form().Button23);
+        QVERIFY(click(form().Button23));
         QVERIFY(player.WaitForRecord());
         QVERIFY(downloader.WaitForRecord());
         QVERIFY(Alive(player.Pid()));
@@ -481,8 +487,8 @@ private slots:
         QVERIFY(t >= 0);
         QVERIFY(!app->form9.isVisible());
         QVERIFY(form().Button29->isEnabled());
-        click(form().Button29);
-        click(form().Button29);
+        QVERIFY(click(form().Button29));
+        QVERIFY(click(form().Button29));
         const cp_entry expected{"p2", "Second video"};
         QCOMPARE(custom_playlist().entries(), (std::vector<cp_entry>{expected, expected}));
         QCOMPARE(app->form9.ListBox1->count(), 2);
