@@ -74,13 +74,13 @@ TForm1::~TForm1() {
 }
 
 void TForm1::buildTopRow() {
-    struct Spec {
+    struct ButtonDef {
         QPushButton** field;
         const char* name;
         const char* caption;
         const char* hint;
     };
-    const Spec specs[] = {
+    const ButtonDef buttons[] = {
         {&Button12, "Button12", "<", "Back"},
         {&Button13, "Button13", ">", "Forward"},
         {&Button14, "Button14", "R", "Refresh"},
@@ -100,7 +100,7 @@ void TForm1::buildTopRow() {
         {&Button24, "Button24", "A", "About"},
     };
     int k = 0;
-    for (const Spec& s : specs) {
+    for (const ButtonDef& s : buttons) {
         *s.field = MakeButton(this, s.name, s.caption, s.hint, QRect(8 + 40 * k, 4, 32, 17));
         QFont f = (*s.field)->font();
         f.setPixelSize(10);
@@ -158,7 +158,7 @@ void TForm1::buildSecondRow() {
         connect(pager[k], &QPushButton::clicked, this, [this, k] { PagerClick(k); });
     }
 
-    struct Spec {
+    struct ButtonDef {
         QPushButton** field;
         const char* name;
         const char* caption;
@@ -166,7 +166,7 @@ void TForm1::buildSecondRow() {
         int left;
         void (TForm1::*handler)();
     };
-    const Spec specs[] = {
+    const ButtonDef buttons[] = {
         {&Button9, "Button9", ">", "Play", 8, &TForm1::Button9Click},
         {&Button19, "Button19", "S", "Stop", 48, &TForm1::Button19Click},
         {&Button23, "Button23", "D", "Download", 88, &TForm1::Button23Click},
@@ -178,7 +178,7 @@ void TForm1::buildSecondRow() {
         {&Button31, "Button31", ">IA", "Play all in list, from this video", 328,
          &TForm1::Button31Click},
     };
-    for (const Spec& s : specs) {
+    for (const ButtonDef& s : buttons) {
         *s.field = MakeButton(this, s.name, s.caption, s.hint, QRect(s.left, 68, 32, 25));
         (*s.field)->hide();
         if (s.handler)

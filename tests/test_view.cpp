@@ -25,9 +25,9 @@
 #include <QtTest>
 
 using namespace kivo;
-using test::ListingSpec;
+using test::ListingContent;
 using test::PlaylistEntry;
-using test::WatchSpec;
+using test::WatchContent;
 
 class TestView : public QObject {
     Q_OBJECT
@@ -53,17 +53,17 @@ class TestView : public QObject {
     }
 
     // Serves a listing for "/results?q=<query>" and a thumbnail for each of its items.
-    void serveListing(const QString& query, const ListingSpec& spec,
+    void serveListing(const QString& query, const ListingContent& page,
                       const QByteArray& thumb = test::PngBytes(Qt::red)) {
-        site.setBody("/results?q=" + query, test::ListingPage(spec, site.origin()));
-        for (int i = 0; i < spec.count; ++i)
-            site.setBody(test::ThumbTarget(spec.prefix, i), thumb);
+        site.setBody("/results?q=" + query, test::ListingPage(page, site.origin()));
+        for (int i = 0; i < page.count; ++i)
+            site.setBody(test::ThumbTarget(page.prefix, i), thumb);
     }
 
-    void serveWatch(const QString& code, const WatchSpec& spec) {
-        site.setBody("/watch?v=" + code, test::WatchPage(spec, site.origin()));
-        for (int i = 0; i < spec.related; ++i)
-            site.setBody(test::ThumbTarget(spec.prefix, i), test::PngBytes(Qt::blue));
+    void serveWatch(const QString& code, const WatchContent& page) {
+        site.setBody("/watch?v=" + code, test::WatchPage(page, site.origin()));
+        for (int i = 0; i < page.related; ++i)
+            site.setBody(test::ThumbTarget(page.prefix, i), test::PngBytes(Qt::blue));
     }
 
     int openListing(const QString& query) {
@@ -461,10 +461,10 @@ private slots:
     }
 
     void pagerShowsFromFirstItemAndBackRestores() {
-        ListingSpec first{
+        ListingContent first{
             "Pages", "pg", 20, {{"1", "q=pages&page=1"}, {"2", "q=pages&page=2"}}, {}};
         serveListing("pages", first);
-        ListingSpec second{
+        ListingContent second{
             "Pages two",
             "pb",
             20,

@@ -13,7 +13,7 @@ struct PagerLink {
     QString query;   // what follows "/results?", with "&" as in the address
 };
 
-struct ListingSpec {
+struct ListingContent {
     QString title;
     QString prefix;
     int count = 0;
@@ -26,7 +26,7 @@ struct PlaylistEntry {
     QString title;
 };
 
-struct WatchSpec {
+struct WatchContent {
     QString title; // entity-encoded text of the title element
     QString prefix;
     int related = 0;
@@ -34,8 +34,8 @@ struct WatchSpec {
     QList<PlaylistEntry> playlist;
 };
 
-QByteArray ListingPage(const ListingSpec& spec, const QString& origin);
-QByteArray WatchPage(const WatchSpec& spec, const QString& origin);
+QByteArray ListingPage(const ListingContent& page, const QString& origin);
+QByteArray WatchPage(const WatchContent& page, const QString& origin);
 
 // Target of item i's thumbnail on the fixture site.
 QString ThumbTarget(const QString& prefix, int i);
