@@ -224,6 +224,27 @@ private slots:
         QCOMPARE(rec(t).history[0].scroll, 5);
     }
 
+    // The new page's range is narrower than the old position: the clamp of the old position
+    // must not count as a scroll of the new page.
+    void leftClickFromFarDownShowsShortPageFromTop() {
+        serveListing("far", {"Far", "far", 20, {}, {}});
+        serveWatch("far17", {"Short", "short", 6, {}, {}});
+        int t = openListing("far");
+        QVERIFY(waitLoaded(t));
+        form->ScrollItemsTo(17);
+        QCOMPARE(form->ScrollBar1->value(), 17);
+
+        QTest::mouseClick(form->infoimg[17], Qt::LeftButton, {}, QPoint(30, 30));
+        QVERIFY(waitLoaded(t));
+        QCOMPARE(rec(t).video_code, std::string("far17"));
+        QCOMPARE(form->ScrollBar1->maximum(), 2);
+        QCOMPARE(form->ScrollBar1->value(), 0);
+        QCOMPARE(rec(t).first_item, 0);
+        QCOMPARE(visibleSlots(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(rec(t).history[1].scroll, 0);
+        QCOMPARE(rec(t).history[0].scroll, 17);
+    }
+
     void middleClickOpensBackgroundTab() {
         int t = openListing("twenty");
         QVERIFY(waitLoaded(t));

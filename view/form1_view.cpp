@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace kivo {
@@ -183,7 +184,12 @@ void TForm1::LayoutItems() {
         if (t.hist_pos >= 0 && t.hist_pos < static_cast<int>(t.history.size()))
             t.history[t.hist_pos].scroll = t.first_item;
     }
-    ScrollBar1->setRange(0, layout.max);
+    {
+        // A narrower range clamps the position it still holds from the page shown before;
+        // that is no scroll of this page.
+        const QSignalBlocker quiet(ScrollBar1);
+        ScrollBar1->setRange(0, layout.max);
+    }
     if (ScrollBar1->value() != t.first_item) {
         state_.skip_relayout = true;
         ScrollBar1->setValue(t.first_item);
