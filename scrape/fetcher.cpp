@@ -88,7 +88,8 @@ FetchResult FetchPage(const std::string& address, bool bypass_cache,
 }
 
 void FetchFile(const std::string& name, const std::string& address, std::string* buffer,
-               bool bypass_cache, const std::atomic<bool>* abort) {
+               bool bypass_cache, const std::atomic<bool>* abort,
+               std::chrono::milliseconds time_limit) {
     if (address.empty() || name.empty())
         return;
     const SettingsValues settings = SettingsStore::instance().get();
@@ -115,11 +116,19 @@ void FetchFile(const std::string& name, const std::string& address, std::string*
     }
 
     // A failed request stores nothing: an empty file would hide the picture until a refresh.
-    HttpResult response = HttpGet(decoded_address, abort);
+    HttpResult response = HttpGet(decoded_address, abort, time_limit);
     if (response.status == 200 && PrepareCacheDir(settings.tmp))
         WriteCacheFile(*path, response.body);
     if (buffer)
         *buffer = std::move(response.body);
+}
+
+std::optional<std::string> CachedFile(const std::string& name) {
+    const SettingsValues settings = SettingsStore::instance().get();
+    const auto path = FileCachePath(settings.tmp, name);
+    if (!path)
+        return std::nullopt;
+    return ReadCached(settings, *path);
 }
 
 void RunDownloaderCommand(const std::string& address, const std::string& target) {

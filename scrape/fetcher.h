@@ -3,6 +3,8 @@
 // or the external page downloader. Safe to call from several threads at once.
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace kivo {
@@ -19,8 +21,13 @@ FetchResult FetchPage(const std::string& address, bool bypass_cache,
 
 // Stores address's content in the cache under name (after entity decoding). When buffer is
 // given it receives the bytes (from the cache or the network).
+// A positive time_limit bounds a transfer of the built-in client.
 void FetchFile(const std::string& name, const std::string& address, std::string* buffer,
-               bool bypass_cache, const std::atomic<bool>* abort = nullptr);
+               bool bypass_cache, const std::atomic<bool>* abort = nullptr,
+               std::chrono::milliseconds time_limit = {});
+
+// The cached copy of a file stored by FetchFile, without fetching it.
+std::optional<std::string> CachedFile(const std::string& name);
 
 // Runs the page downloader template for address; target receives the file only when the
 // command exits with 0.

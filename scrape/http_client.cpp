@@ -77,7 +77,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 } // namespace
 
-HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort) {
+HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort,
+                   std::chrono::milliseconds time_limit) {
     HttpResult result;
     CURLSH* share = SharedHandle();
     CURL* easy = curl_easy_init();
@@ -101,6 +102,8 @@ HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    if (time_limit.count() > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);

@@ -3,6 +3,7 @@
 // Safe to call from several threads at once; connections are reused between calls.
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 namespace kivo {
@@ -13,7 +14,9 @@ struct HttpResult {
 };
 
 // Redirects are not followed and no request header of our own is sent. abort, when given,
-// is polled during the transfer and ends it early (status 0).
-HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort = nullptr);
+// is polled during the transfer and ends it early (status 0); so does a positive time_limit
+// once the whole transfer has taken that long.
+HttpResult HttpGet(const std::string& address, const std::atomic<bool>* abort = nullptr,
+                   std::chrono::milliseconds time_limit = {});
 
 } // namespace kivo

@@ -19,8 +19,17 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <chrono>
 
 namespace kivo {
+
+namespace {
+
+// How long one draw may wait for pictures missing from the cache.
+constexpr std::chrono::milliseconds kThumbnailBudget{1500};
+
+} // namespace
+
 std::string TForm1::CurrentAddress() const {
     int t = CurrentTab();
     if (t < 0)
@@ -146,11 +155,20 @@ void TForm1::ShowCurrentTab() {
 }
 
 void TForm1::FillItems(TAB& t) {
+    // The worker fetched every picture already; one missing from the cache is fetched here, on
+    // the GUI thread, so all such fetches of one draw share a short time budget.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + kThumbnailBudget;
     std::string buffer; // one buffer reused for every picture of this draw
     for (int i = 0; i < t.item_count && i < 20; ++i) {
         const ytsrcblk& item = t.items[i];
         buffer.clear();
-        FetchFile(item.code, item.thumb_url, &buffer, false);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() > 0)
+            FetchFile(item.code, item.thumb_url, &buffer, false, nullptr, left);
+        else if (auto cached = CachedFile(item.code))
+            buffer = std::move(*cached);
         infoimg[i]->clear();
         if (!buffer.empty()) {
             QImage image = DecodeThumbnail(buffer);
