@@ -100,10 +100,8 @@ void TForm1::CloseAllTabs() {
     if (!dialogs().Confirm(this, "Confirm", "Are you sure?"))
         return;
     state_.processes.TerminateAll();
-    for (auto& w : state_.search_workers)
-        w->wait();
-    for (auto& w : state_.video_workers)
-        w->wait();
+    // Every load is dropped with its tab, so there is nothing to wait for: each CloseTab
+    // aborts its tab's loads, which keeps the window from hanging on a stalled server.
     state_.suppress_redraw = true;
     while (tabs_->count() > 0)
         CloseTab(0);

@@ -270,6 +270,24 @@ private slots:
         QCOMPARE(int(form->state().records.size()), 0);
     }
 
+    void closeAllDoesNotWaitForStalledLoads() {
+        test::FakeDialogs dialogs;
+        site.setBody("/results?q=stalled", ListingPage("Stalled", 2, site.origin()));
+        site.setDelay("/results?q=stalled", 8000);
+        int t = form->NewTab(false, true);
+        form->StartSearchLoad(SearchURL("cats"), t);
+        QVERIFY(waitLoaded(t));
+        int s = form->NewTab(true, true);
+        form->StartSearchLoad(SearchURL("stalled"), s);
+        QVERIFY(QTest::qWaitFor([&] { return site.requestCount("/results?q=stalled") == 1; }));
+        QElapsedTimer timer;
+        timer.start();
+        form->CloseAllTabs();
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(form->tabs().count(), 0);
+        QCOMPARE(closed.size(), 1); // the loaded tab only
+    }
+
     void tenTabsLoadInParallel() {
         site.setDelay("/results?q=dogs", 300);
         QElapsedTimer timer;
