@@ -1,5 +1,6 @@
 #include "view/buttontablist.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -283,6 +284,37 @@ private slots:
         QTRY_VERIFY(current->isChecked());
         QCOMPARE(f.changes, before);
         QCOMPARE(f.strip->TabIndex(), 0);
+    }
+
+    // Keys go to whatever the user was typing into, never to a clicked tab or close button:
+    // Space there would flip the current tab's check (or close a tab) behind the strip's back.
+    void clickedButtonsTakeNoKeys_data() {
+        QTest::addColumn<bool>("closeButton");
+        QTest::newRow("tab button") << false;
+        QTest::newRow("close button") << true;
+    }
+    void clickedButtonsTakeNoKeys() {
+        QFETCH(bool, closeButton);
+        Fixture f;
+        auto* edit = new QLineEdit(f.window.get());
+        edit->setGeometry(10, 120, 100, 23);
+        edit->show();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        edit->setFocus();
+        f.strip->SetTabs({"a", "b"});
+        QWidget* clicked =
+            closeButton ? static_cast<QWidget*>(f.strip->CloseButton(1)) : f.strip->TabButton(1);
+        QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        const int tab = f.strip->TabIndex();
+        QTRY_COMPARE(f.CheckedTabs(), QList<int>{tab});
+        const int closes = f.closes;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::qWait(50);
+        QCOMPARE(f.CheckedTabs(), QList<int>{tab});
+        QCOMPARE(f.closes, closes);
+        QCOMPARE(edit->text(), QString(" "));
     }
 
     void pressSelects_data() {

@@ -153,6 +153,9 @@ QPushButton* TButtonTabList::CloseButton(int i) const {
 void TButtonTabList::AddButtonPair() {
     auto* tab = new QPushButton(parent_control_);
     tab->setCheckable(true);
+    // Keys stay with the control the user was typing into; Space on a focused tab button
+    // would flip its check without selecting anything.
+    tab->setFocusPolicy(Qt::NoFocus);
     tab->setEnabled(enabled_);
     tab->resize(tab->width(), kTabHeight);
     tab->installEventFilter(this);
@@ -160,6 +163,7 @@ void TButtonTabList::AddButtonPair() {
 
     // Created after its tab button, so it lies on top of it.
     auto* close = new QPushButton(parent_control_);
+    close->setFocusPolicy(Qt::NoFocus);
     close->setEnabled(enabled_);
     close->resize(kCloseSize, kCloseSize);
     connect(close, &QPushButton::clicked, this, [this, close] { CloseButtonClick(close); });
