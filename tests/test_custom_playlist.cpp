@@ -220,6 +220,37 @@ private slots:
         QCOMPARE(w.ListBox1->count(), 0);
     }
 
+    void arrowKeysFillTheEditBoxes() {
+        test::FakeDialogs dialogs;
+        CustomPlaylist list;
+        TForm9 w(nullptr, list);
+        w.AddEntry("a", "A");
+        w.AddEntry("b", "B");
+        w.AddEntry("c", "C");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QListWidget* rows = w.ListBox1;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualItemRect(rows->item(0)).center());
+        QCOMPARE(w.title->text(), QString("A"));
+
+        QTest::keyClick(rows, Qt::Key_Down);
+        QCOMPARE(Selected(rows), 1);
+        QCOMPARE(w.title->text(), QString("B"));
+        QCOMPARE(w.code->text(), QString("b"));
+
+        // Store then changes the entry that is selected, not the one clicked before.
+        w.title->setText("B2");
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QCOMPARE(Titles(list), (QStringList{"A", "B2", "C"}));
+        QCOMPARE(list.at(1), (cp_entry{"b", "B2"}));
+
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(Selected(rows), 2);
+        QCOMPARE(w.code->text(), QString("c"));
+    }
+
     void find_data() {
         QTest::addColumn<bool>("anywhere");
         QTest::addColumn<int>("found");

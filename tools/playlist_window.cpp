@@ -8,6 +8,7 @@
 #include "tools/settings.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,11 +16,29 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <functional>
+
 namespace kivo {
 
 namespace {
 
 constexpr int kListTop = 103;
+
+// A row chosen with the arrow keys counts as a click on it, so the edit boxes never show
+// another entry than the selected one (Store would write them over the wrong entry).
+class RowList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> onKeyChoice;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && onKeyChoice)
+            onKeyChoice();
+    }
+};
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int x, int y,
                         int width, const char* hint = nullptr) {
@@ -81,7 +100,9 @@ TForm9::TForm9(TabHost* host, CustomPlaylist& list, QWidget* parent)
     Edit1 = MakeEdit(this, "Edit1", 424, 40, 160);
     Button13 = MakeButton(this, "Button13", "<", 522, 72, 27);
     Button14 = MakeButton(this, "Button14", ">", 557, 72, 27);
-    ListBox1 = new QListWidget(this);
+    auto* rows = new RowList(this);
+    rows->onKeyChoice = [this] { ListBox1Click(); };
+    ListBox1 = rows;
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(0, kListTop, width(), height() - kListTop);
     Timer1 = new QTimer(this);
