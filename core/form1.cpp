@@ -222,6 +222,8 @@ void TForm1::buildItemSlots() {
         auto* memo = new QPlainTextEdit(this);
         memo->setObjectName(QString("infomemo%1").arg(i));
         memo->setReadOnly(true);
+        // A focused box would scroll its own text with the arrow and page keys.
+        memo->setFocusPolicy(Qt::NoFocus);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
