@@ -1,4 +1,4 @@
-// Keys of the main window, the search box and the address box.
+// Keys of the main window, the search box and the address box, and the wheel over item texts.
 
 #include "core/form1.h"
 #include "core/site.h"
@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kivo {
 
@@ -59,6 +61,16 @@ bool TForm1::FormKeyDown(QKeyEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Wheel) {
+        // An item text longer than its box would scroll inside it and hide its first line;
+        // over the list the wheel always moves the list.
+        for (QPlainTextEdit* memo : infomemo) {
+            if (memo && (watched == memo || watched == memo->viewport())) {
+                wheelEvent(static_cast<QWheelEvent*>(e));
+                return true;
+            }
+        }
+    }
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QWidget::eventFilter(watched, e);
     auto* w = static_cast<QWidget*>(watched);

@@ -345,6 +345,35 @@ private slots:
         QCOMPARE(visibleSlots(), (QList<int>{0, 1, 2}));
     }
 
+    // An item text longer than its box stays at its first line: the wheel over it and the
+    // keys after a click on it move the list, never the text inside the box.
+    void itemTextNeverScrollsItself() {
+        QString words;
+        for (int i = 0; i < 150; ++i)
+            words += QString("word%1 ").arg(i);
+        serveListing("longtext", {"Long", "lt", 20, {}, words});
+        int t = openListing("longtext");
+        QVERIFY(waitLoaded(t));
+        QPlainTextEdit* memo = form->infomemo[0];
+        QVERIFY(memo->verticalScrollBar()->maximum() > 0); // the text does not fit
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+
+        wheel(memo->viewport(), -120);
+        QCOMPARE(rec(t).first_item, 1);
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+        wheel(memo->viewport(), 120);
+        QCOMPARE(rec(t).first_item, 0);
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QVERIFY(QApplication::focusWidget() != memo);
+        key(Qt::Key_PageDown);
+        key(Qt::Key_PageUp);
+        key(Qt::Key_Down);
+        QCOMPARE(rec(t).first_item, 1);
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    }
+
     void wheelDoesNothingWhileListFits() {
         int t = openListing("three");
         QVERIFY(waitLoaded(t));
