@@ -211,7 +211,8 @@ void TForm1::buildSecondRow() {
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setObjectName("ScrollBar1");
     ScrollBar1->setGeometry(width() - 16, 102, 16, height() - 102);
-    ScrollBar1->setPageStep(0);
+    // A click beside the handle moves one item, as a step does.
+    ScrollBar1->setPageStep(1);
     ScrollBar1->setRange(0, 0);
     ScrollBar1->hide();
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
