@@ -374,6 +374,23 @@ private slots:
         QCOMPARE(memo->verticalScrollBar()->value(), 0);
     }
 
+    // A click beside the handle moves the list by one item, towards the click.
+    void clickBesideScrollHandleMovesOneItem() {
+        int t = openListing("twenty");
+        QVERIFY(waitLoaded(t));
+        QScrollBar* bar = form->ScrollBar1;
+        form->ScrollItemsTo(5);
+        const QPoint below(bar->width() / 2, bar->height() - 24);
+        const QPoint above(bar->width() / 2, 24);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, below);
+        QCOMPARE(rec(t).first_item, 6);
+        QCOMPARE(visibleSlots().value(0), 6);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, above);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, above);
+        QCOMPARE(rec(t).first_item, 4);
+        QCOMPARE(visibleSlots().value(0), 4);
+    }
+
     void wheelDoesNothingWhileListFits() {
         int t = openListing("three");
         QVERIFY(waitLoaded(t));
