@@ -31,6 +31,19 @@ QString ConfigPath() {
     return ConfigDir() + "config";
 }
 
+// Names the windows in the order they were raised.
+class RaiseLog : public QObject {
+public:
+    QStringList raised;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange)
+            raised << watched->objectName();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestPrefsWindow : public QObject {
@@ -213,6 +226,32 @@ private slots:
         QVERIFY(others[2].isHidden());
         QVERIFY(others[4].isHidden());
         QVERIFY(others[5].isHidden());
+    }
+
+    void closeBringsRestoredWindowsAboveTheMainWindow() {
+        QTemporaryDir cache;
+        QWidget main;
+        std::array<QWidget, 6> others;
+        main.setObjectName("main");
+        others[1].setObjectName("list");
+        others[3].setObjectName("playlist");
+        main.show();
+        others[1].show();
+        others[3].show();
+        TForm3 w;
+        w.TMP->setText(cache.path() + "/");
+        w.SetWindows(&main, {&others[0], &others[1], &others[2], &others[3], &others[4], nullptr});
+        w.show();
+
+        // Every raise of a window is a change of its stacking order.
+        RaiseLog log;
+        main.installEventFilter(&log);
+        for (auto& o : others)
+            o.installEventFilter(&log);
+        QVERIFY(w.close());
+        // The main window comes to the front first, so the windows shown after it are not
+        // left behind it.
+        QCOMPARE(log.raised, (QStringList{"main", "list", "playlist"}));
     }
 
     void openShowsCacheSize() {

@@ -187,11 +187,14 @@ void TForm3::closeEvent(QCloseEvent* event) {
     if (main_window_ != nullptr) {
         main_window_->show();
         main_window_->raise();
-        main_window_->activateWindow();
     }
-    for (std::size_t i = 0; i < others_.size(); ++i)
-        if (others_were_visible_[i] && others_[i] != nullptr)
+    // Shown windows come to the front, else they would sit behind the raised main window.
+    for (std::size_t i = 0; i < others_.size(); ++i) {
+        if (others_were_visible_[i] && others_[i] != nullptr) {
             others_[i]->show();
+            others_[i]->raise();
+        }
+    }
     event->accept();
 }
 
