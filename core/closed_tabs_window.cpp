@@ -5,6 +5,7 @@
 #include "core/tab_host.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,8 +42,9 @@ void TForm11::AddClosedTab(const std::string& title, const std::string& url, boo
         ListBox1->insertItem(0, ToQ(ListLabel(is_video, url, title)));
         return;
     case ClosedTabs::Added::Moved:
-        // The count did not change, so the entry's old row is count - 1 - from.
-        ListBox1->insertItem(0, ListBox1->takeItem(closed_.count() - 1 - added.from));
+        // The count did not change, so the entry's old row is count - 1 - from. The row moves
+        // as it is: a selection stays on it instead of jumping to its neighbour.
+        ListBox1->model()->moveRow({}, closed_.count() - 1 - added.from, {}, 0);
         return;
     }
 }
@@ -53,6 +55,9 @@ void TForm11::ReopenClosedTab(int row) {
     const ctevent e = closed_.AtRow(row);
     OpenInNewTab(*host_, e.is_video, e.url, true);
     closed_.RemoveRow(row);
+    // The list would otherwise select the next row by itself when the chosen one goes.
+    if (ListBox1->currentRow() == row)
+        ListBox1->selectionModel()->clear();
     delete ListBox1->takeItem(row);
 }
 

@@ -50,8 +50,9 @@ void TForm10::AddGlobalHistory(const std::string& title, const std::string& url,
     if (from < 0) {
         ListBox1->insertItem(0, ToQ(ListLabel(is_video, url, title)));
     } else {
-        // The count did not change, so the old line of the entry is found the usual way.
-        ListBox1->insertItem(0, ListBox1->takeItem(Flip(from)));
+        // The count did not change, so the old line of the entry is found the usual way. The
+        // line moves as it is: a selection stays on it instead of jumping to its neighbour.
+        ListBox1->model()->moveRow({}, Flip(from), {}, 0);
     }
     SaveGlobalHistory();
 }

@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(Rows(list), QStringList{"[V] B"});
     }
 
+    // The row the user clicked keeps its entry when that entry moves to the top, and no other
+    // row turns selected by itself when the clicked one is reopened.
+    void selectionStaysWithTheClickedEntry() {
+        FakeTabHost host;
+        TForm11 form(&host);
+        form.AddClosedTab("A", "a", true);
+        form.AddClosedTab("B", "b", true);
+        form.AddClosedTab("C", "c", true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* list = form.findChild<QListWidget*>("ListBox1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        QCOMPARE(Selected(list), 1);
+
+        form.AddClosedTab("B", "b", true);
+        QCOMPARE(Rows(list), (QStringList{"[V] B", "[V] C", "[V] A"}));
+        QCOMPARE(Selected(list), 0);
+
+        form.ReopenClosedTab(0);
+        QCOMPARE(Rows(list), (QStringList{"[V] C", "[V] A"}));
+        QCOMPARE(Selected(list), -1);
+        QCOMPARE(host.calls.value(1), QString("StartVideoLoad b 0"));
+    }
+
     // Rows: 0 "My cats", 1 "Cats and dogs", 2 "Birds", 3 "cat food".
     void find_data() {
         QTest::addColumn<bool>("in");

@@ -287,6 +287,31 @@ private slots:
         QCOMPARE(form.history().count(), 2); // reopening keeps the entry
     }
 
+    // A line reopened from the window stays the selected one when its page loads again and
+    // its entry moves to the top.
+    void selectionMovesWithTheEntry() {
+        FakeDialogs dialogs;
+        FakeTabHost host;
+        TForm10 form(&host);
+        form.AddGlobalHistory("A", "a", true);
+        form.AddGlobalHistory("B", "b", true);
+        form.AddGlobalHistory("C", "c", true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* list = List(form);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(1)).center());
+        QCOMPARE(Selected(list), 1);
+
+        form.AddGlobalHistory("B", "b", true);
+        QCOMPARE(Rows(list), (QStringList{"[V] B", "[V] C", "[V] A"}));
+        QCOMPARE(Selected(list), 0);
+        // A move of another entry leaves the selected line selected where it now is.
+        form.AddGlobalHistory("A", "a", true);
+        QCOMPARE(Rows(list), (QStringList{"[V] A", "[V] B", "[V] C"}));
+        QCOMPARE(Selected(list), 1);
+    }
+
     void layout() {
         FakeDialogs dialogs;
         FakeTabHost host;
