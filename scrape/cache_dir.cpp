@@ -40,10 +40,13 @@ std::string DirectoryOf(const std::string& path) {
 } // namespace
 
 bool CacheDirSafe(const std::string& dir) {
-    if (dir.empty())
+    // Cache files are named dir + name, so they live in the folder of dir's last "/": dir
+    // itself only when it ends with one.
+    const std::string folder = DirectoryOf(dir);
+    if (folder.empty())
         return false;
     struct stat info {};
-    if (::lstat(WithoutTrailingSlashes(dir).c_str(), &info) != 0)
+    if (::lstat(WithoutTrailingSlashes(folder).c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & S_IWOTH) == 0;
 }

@@ -7,7 +7,8 @@
 
 namespace kivo {
 
-// The directory is a real directory (not a link), ours, and not writable by everyone.
+// The folder that holds the files named dir + name (dir itself when it ends with "/", else
+// the folder above) is a real directory (not a link), ours, and not writable by everyone.
 bool CacheDirSafe(const std::string& dir);
 
 // Creates the directory (one level, mode 0700) when missing, then checks that it is safe

@@ -69,6 +69,9 @@ private slots:
         QTest::newRow("world-writable") << "world-writable";
         QTest::newRow("symlink to a good directory") << "symlink";
         QTest::newRow("owned by another user") << "other owner";
+        // Without a trailing "/" the files are named with TMP as a prefix, so they land in
+        // the folder above it, whatever the folder TMP names looks like.
+        QTest::newRow("prefix in a world-writable folder") << "prefix";
     }
     void unsafeDirsAreNotUsed() {
         QFETCH(QString, kind);
@@ -77,7 +80,7 @@ private slots:
         QVERIFY(
             QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QString dir = real;
-        if (kind == "world-writable") {
+        if (kind == "world-writable" || kind == "prefix") {
             QCOMPARE(::chmod(real.toUtf8().constData(), 0777), 0);
         } else if (kind == "symlink") {
             dir = base_.filePath("link-" + kind.left(5));
@@ -87,7 +90,10 @@ private slots:
                 QSKIP("changing the owner of a directory needs root");
             QCOMPARE(::chown(real.toUtf8().constData(), 65534, 65534), 0);
         }
-        dir += '/';
+        if (kind == "prefix")
+            dir += "/kivo"; // a private folder of that name is created, but holds no file
+        else
+            dir += '/';
         UseCacheDir(dir);
         QVERIFY(!kivo::CacheDirReady());
 
