@@ -1,5 +1,7 @@
 #include "view/item_text.h"
+#include "view/list_window.h"
 
+#include <QWindow>
 #include <QtTest>
 
 using namespace kivo;
@@ -99,7 +101,28 @@ private slots:
         QCOMPARE(got.at(0), QString("A&amp;"));
         QCOMPARE(got.at(2), third);
     }
+
+    // The List window's caption carries the playlist title of the page; the title bar must
+    // show it as written, including Qt's "[*]" modified-mark placeholder.
+    void listCaptionShowsPlaylistTitleAsWritten_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "Cats & dogs";
+        QTest::newRow("placeholder") << "Best [*] of 2019";
+        QTest::newRow("doubled placeholder") << "a[*][*]b";
+    }
+    void listCaptionShowsPlaylistTitleAsWritten() {
+        QFETCH(QString, title);
+        TForm5 list;
+        list.winId(); // the title bar text is set on the native window
+        TAB t;
+        t.playlist_title = title.toStdString();
+        t.video_code = "b&list=PL1";
+        t.playlist = {{"a&list=PL1", "U", "A"}, {"b&list=PL1", "U", "B"}};
+        list.RefillList(t);
+        QVERIFY(list.windowHandle());
+        QCOMPARE(list.windowHandle()->title(), title + " - 2/2");
+    }
 };
 
-QTEST_APPLESS_MAIN(TestItemText)
+QTEST_MAIN(TestItemText)
 #include "test_item_text.moc"

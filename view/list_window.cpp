@@ -10,6 +10,16 @@
 
 namespace kivo {
 
+namespace {
+
+// Qt takes "[*]" in a window title for the place of the modified mark and hides it; doubled,
+// it shows once, so a playlist title from the page appears as written.
+QString PlainWindowTitle(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+} // namespace
+
 TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("Form5");
     setWindowTitle("List");
@@ -53,7 +63,7 @@ void TForm5::RefillList(TAB& t) {
     }
     t.playlist_pos = PlaylistPos(t.playlist, t.video_code);
     SelectLine(t.playlist_pos);
-    setWindowTitle(QString::fromStdString(ListCaption(t.playlist_title, t.playlist_pos, n)));
+    setWindowTitle(PlainWindowTitle(ListCaption(t.playlist_title, t.playlist_pos, n)));
 }
 
 void TForm5::SelectLine(int line) {
