@@ -2,6 +2,7 @@
 
 #include "scrape/listing_scraper.h"
 #include "scrape/watch_scraper.h"
+#include "view/item_text.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,6 +113,8 @@ private slots:
     void listingFieldByField();
     void watchFieldByField();
     void watchDescriptionLines();
+    void itemLinesOfRealItems_data();
+    void itemLinesOfRealItems();
     void megabytePageTimings();
 };
 
@@ -239,6 +242,55 @@ void TestRealPages::watchDescriptionLines() {
              QString("From NicoNicoDouga\nhttp://nine.nicovideo.jp/watch/sm1423...\n\nMP3 download "
                      "link\nhttp://nicosound.anyap.info/sound/sm1...\n「MP3 を 抽出」←click\n\neng "
                      "&amp; romaji \nhttp://www.animelyrics.com/doujin/voc..."));
+}
+
+void TestRealPages::itemLinesOfRealItems_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("watch");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("listing video, entities in uploader and description")
+        << "search-ampatuanmassacre-2020.html" << false << 3
+        << QStringList{
+               "Ampatuan Massacre Verdict: Reaksyon ng mga Kaanak", "",
+               "2:03 | AlterMidya - People's Alternative Media Network - 2 months ago :: "
+               "95 views",
+               "",
+               "\"Parang nabunutan kami ng tinik sa aming puso. Yung durog na durog, parang "
+               "biglang nabuo..\" Panoorin ang reaksyon ng mga\u00a0..."};
+    QTest::newRow("listing playlist")
+        << "search-q2-2017-arizona-west-regional-2019.html" << false << 0
+        << QStringList{"2017 Arizona West Regional", "", "Plasma Robotics - 99 videos"};
+    QTest::newRow("listing mix without channel link")
+        << "search-superman-2020-fi.html" << false << 18
+        << QStringList{"Mix \u2013 Superman Theme", "", "YouTube - Yli 50\u00a0videota"};
+    // A related video has no age: nothing stands between the uploader and " :: ".
+    QTest::newRow("related video")
+        << "watch-N4bU1i-XAxE-live-2017.html" << true << 0
+        << QStringList{"April the Giraffe Finally Gives Birth!!! April "
+                       "15th, 2017",
+                       "", "15:01 | RaceForSeis :: 923,872 views", "", ""};
+    // The count is padded with line breaks in this page; the box shows it trimmed.
+    QTest::newRow("related playlist, padded count")
+        << "watch-_HSylqgVYQI-2015.html" << true << 4
+        << QStringList{"Just The Cat", "", "by FlippyCat - 25 videos"};
+}
+
+// What the item boxes show for items cut out of captured pages.
+void TestRealPages::itemLinesOfRealItems() {
+    QFETCH(QString, file);
+    QFETCH(bool, watch);
+    QFETCH(int, index);
+    QFETCH(QStringList, lines);
+    const std::string page = ReadFixture("real/" + file);
+    const PageResult r =
+        watch ? ScrapeWatch(page, file.mid(6, 11).toStdString()) : ScrapeListing(page);
+    QVERIFY(std::size_t(index) < r.items.size());
+    QStringList got;
+    for (const std::string& line : ItemLines(r.items[std::size_t(index)], watch))
+        got << Q(line);
+    QCOMPARE(got, lines);
 }
 
 // About a megabyte of captured markup: each scraper must stay in the millisecond range.
