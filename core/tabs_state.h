@@ -26,6 +26,10 @@ struct TabsState {
     bool pending_restore = false;
     int pressed_item = -1;
     int page_rows = 0;
+    // The tab and load the view was last built for: redrawing the same page leaves the
+    // keyboard focus and the address box selection alone.
+    std::uint64_t drawn_tab = 0;
+    std::uint64_t drawn_serial = 0;
 
     // The record of a tab identity, or -1 once that tab is gone.
     int IndexOf(std::uint64_t id) const {

@@ -67,8 +67,8 @@ void TForm1::SetControlsForNoPage(bool has_tab) {
 }
 
 void TForm1::ShowCurrentTab() {
-    Edit2->clear();
-    Edit2Change(); // clear() emits no change when the box was already empty
+    // Refilled only when the address differs, so a selection in the box survives redraws.
+    Edit2Change();
     int c = CurrentTab();
     if (c < 0) {
         SetControlsForNoPage(false);
@@ -82,6 +82,10 @@ void TForm1::ShowCurrentTab() {
         return;
     }
     t.shown = true;
+    const bool same_page =
+        t.id == state_.drawn_tab && t.load_serial == state_.drawn_serial && !search->isHidden();
+    state_.drawn_tab = t.id;
+    state_.drawn_serial = t.load_serial;
 
     int count = tabs_->count();
     Button12->setEnabled(t.hist_pos > 0);
@@ -150,7 +154,7 @@ void TForm1::ShowCurrentTab() {
 
     FillItems(t);
     LayoutItems();
-    if (!search->isHidden())
+    if (!search->isHidden() && !same_page)
         search->setFocus();
 }
 
