@@ -6,8 +6,11 @@
 #include "core/tab_state.h"
 #include "tools/process_table.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kivo {
@@ -30,6 +33,9 @@ struct TabsState {
     // keyboard focus and the address box selection alone.
     std::uint64_t drawn_tab = 0;
     std::uint64_t drawn_serial = 0;
+    // Pictures a draw could not get in time, by address, and when a draw may try again: a
+    // picture server that does not answer must not hold up every redraw.
+    std::unordered_map<std::string, std::chrono::steady_clock::time_point> thumb_retry_at;
 
     // The record of a tab identity, or -1 once that tab is gone.
     int IndexOf(std::uint64_t id) const {

@@ -58,10 +58,23 @@ private slots:
         QVERIFY2(elapsed < 4000, qPrintable(QString::number(elapsed)));
         QVERIFY(form.infoimg[0]->pixmap().isNull());
 
-        // Pictures that arrive in time are shown on the next draw.
+        // Redraws while the server still stalls leave those pictures alone for a while.
+        site.resetCounts();
+        timer.restart();
+        form.ShowCurrentTab();
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(site.totalRequests(), 0);
+
+        // A refresh fetches them again, and the draw shows what the cache now holds.
         for (int i = 0; i < kItems; ++i)
             site.setDelay(test::ThumbTarget("sl", i), 0);
-        form.ShowCurrentTab();
+        form.RefreshTab();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                form.Timer3Timer();
+                return form.state().records[t].done && !form.infoimg[kItems - 1]->pixmap().isNull();
+            },
+            10000));
         for (int i = 0; i < kItems; ++i)
             QVERIFY2(!form.infoimg[i]->pixmap().isNull(), qPrintable(QString::number(i)));
     }

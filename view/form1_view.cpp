@@ -25,8 +25,10 @@ namespace kivo {
 
 namespace {
 
-// How long one draw may wait for pictures missing from the cache.
+// How long one draw may wait for pictures missing from the cache, and how long it then leaves
+// the pictures it did not get to the cache alone.
 constexpr std::chrono::milliseconds kThumbnailBudget{1500};
+constexpr std::chrono::seconds kThumbnailRetry{30};
 
 } // namespace
 
@@ -163,16 +165,28 @@ void TForm1::FillItems(TAB& t) {
     // the GUI thread, so all such fetches of one draw share a short time budget.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + kThumbnailBudget;
+    auto& retry_at = state_.thumb_retry_at;
     std::string buffer; // one buffer reused for every picture of this draw
     for (int i = 0; i < t.item_count && i < 20; ++i) {
         const ytsrcblk& item = t.items[i];
         buffer.clear();
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() > 0)
-            FetchFile(item.code, item.thumb_url, &buffer, false, nullptr, left);
-        else if (auto cached = CachedFile(item.code))
+        if (auto cached = CachedFile(item.code)) {
             buffer = std::move(*cached);
+        } else {
+            const Clock::time_point now = Clock::now();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+            auto waiting = retry_at.find(item.thumb_url);
+            const bool held_back = waiting != retry_at.end() && waiting->second > now;
+            if (!held_back) {
+                if (left.count() > 0)
+                    FetchFile(item.code, item.thumb_url, &buffer, false, nullptr, left);
+                // Failed, or no time left in this draw.
+                if (buffer.empty())
+                    retry_at[item.thumb_url] = Clock::now() + kThumbnailRetry;
+                else if (waiting != retry_at.end())
+                    retry_at.erase(waiting);
+            }
+        }
         infoimg[i]->clear();
         if (!buffer.empty()) {
             QImage image = DecodeThumbnail(buffer);
