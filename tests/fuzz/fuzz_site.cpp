@@ -1,0 +1,31 @@
+// Address classification and query encoding over arbitrary text.
+
+#include "core/site.h"
+#include "fuzz_check.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    const std::string encoded = kivo::EncodeQuery(text);
+    for (char c : encoded)
+        FUZZ_CHECK(c > 0x20 && c < 0x7F && c != '&' && c != '+' && c != '#');
+    FUZZ_CHECK(kivo::PercentDecode(encoded) == text);
+    // A typed search comes back unchanged from the address it was sent to.
+    FUZZ_CHECK(kivo::QueryFromAddress(kivo::SearchURL(text)) == text);
+    FUZZ_CHECK(kivo::PercentDecode(text).size() <= text.size());
+
+    (void)kivo::QueryFromAddress(text);
+    const std::string code = kivo::WatchCodeFromAddress(text);
+    FUZZ_CHECK(code.size() <= text.size());
+
+    const kivo::Entry entry = kivo::ClassifyEntry(text);
+    FUZZ_CHECK(entry.address.size() <= text.size());
+    FUZZ_CHECK(!entry.is_video || !entry.address.empty());
+
+    const std::string id = kivo::VideoId(text);
+    FUZZ_CHECK(id.find('&') == std::string::npos && text.starts_with(id));
+    (void)kivo::ListLabel(entry.is_video, entry.address, text);
+    return 0;
+}

@@ -1,0 +1,63 @@
+// The parsers of the state files (config, session, history, bookmarks, closed tabs, custom
+// playlist) over arbitrary file contents, and the grouping kept by their writers.
+
+#include "core/page_list.h"
+#include "core/session_file.h"
+#include "core/statefile.h"
+#include "fuzz_check.h"
+#include "scrape/global_history.h"
+#include "tools/custom_playlist.h"
+#include "tools/settings.h"
+#include "view/bookmarks.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + '\n';
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string file(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> lines = kivo::SplitLines(file);
+    for (const std::string& line : lines)
+        FUZZ_CHECK(line.find('\n') == std::string::npos);
+    FUZZ_CHECK(JoinLines(lines) == file || JoinLines(lines) == file + '\n');
+
+    // Each writer's output reads back into as many records as it was given.
+    const kivo::SettingsValues config = kivo::ParseConfig(lines);
+    const kivo::SettingsValues config_again =
+        kivo::ParseConfig(kivo::SplitLines(kivo::FormatConfig(config)));
+    FUZZ_CHECK(config_again.use_ext_downloader == config.use_ext_downloader);
+    FUZZ_CHECK(config_again.tmp.size() >= config.tmp.size());
+
+    const kivo::Session session = kivo::ParseSession(lines);
+    const kivo::Session session_again =
+        kivo::ParseSession(kivo::SplitLines(kivo::FormatSession(session.maximized, session.tabs)));
+    FUZZ_CHECK(session_again.maximized == session.maximized);
+    FUZZ_CHECK(session_again.tabs.size() == session.tabs.size());
+
+    const auto history = kivo::ParsePageList<kivo::ghevent>(lines);
+    FUZZ_CHECK(history.size() == lines.size() / 3);
+    FUZZ_CHECK(kivo::ParsePageList<kivo::ghevent>(kivo::SplitLines(kivo::FormatPageList(history)))
+                   .size() == history.size());
+    const auto bookmarks = kivo::ParsePageList<kivo::bm_entry>(lines);
+    FUZZ_CHECK(
+        kivo::ParsePageList<kivo::bm_entry>(kivo::SplitLines(kivo::FormatPageList(bookmarks)))
+            .size() == bookmarks.size());
+
+    const auto playlist = kivo::ParsePlaylist(file);
+    FUZZ_CHECK(playlist.has_value() == (!lines.empty() && lines[0] == kivo::kPlaylistHeader));
+    if (playlist) {
+        const auto again = kivo::ParsePlaylist(kivo::FormatPlaylist(*playlist));
+        FUZZ_CHECK(again && again->size() == playlist->size());
+    }
+    return 0;
+}
