@@ -29,7 +29,10 @@ std::vector<std::string> SplitLines(std::string_view data) {
             lines.emplace_back(data.substr(pos));
             break;
         }
-        lines.emplace_back(data.substr(pos, nl - pos));
+        // A hand-edited file may end its lines with CR LF; the program never writes a CR
+        // there (TitleLine/CodeLine), so the CR belongs to the line end, not to the value.
+        std::size_t end = nl > pos && data[nl - 1] == '\r' ? nl - 1 : nl;
+        lines.emplace_back(data.substr(pos, end - pos));
         pos = nl + 1;
     }
     return lines;
@@ -50,7 +53,9 @@ bool WriteFileAtomically(const QString& path, std::string_view content) {
     if (!file.open(QIODevice::WriteOnly))
         return false;
     qint64 written = file.write(content.data(), static_cast<qint64>(content.size()));
-    if (written != static_cast<qint64>(content.size())) {
+    // A small content only reaches the buffer here; a full disk shows when it is flushed,
+    // and commit() does not check that flush, so it would put an empty file in place.
+    if (written != static_cast<qint64>(content.size()) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -14,8 +14,8 @@ const QString& ConfigDir();
 // Creates the configuration directory (one level) when missing; true when it exists.
 bool EnsureConfigDir();
 
-// Splits file content into lines at line feeds; a final line feed ends the last line
-// rather than starting an empty one.
+// Splits file content into lines at line feeds (a CR right before one is part of the line
+// end); a final line feed ends the last line rather than starting an empty one.
 std::vector<std::string> SplitLines(std::string_view data);
 
 // Reads a whole file; nullopt when it cannot be opened.

@@ -69,8 +69,10 @@ private slots:
             << QByteArray("; kivo playlist\nt\nc\n") << false << QStringList{};
         QTest::newRow("header with trailing blank")
             << QByteArray("; KIVO playlist \nt\nc\n") << false << QStringList{};
-        QTest::newRow("header with CR")
-            << QByteArray("; KIVO playlist\r\nt\nc\n") << false << QStringList{};
+        QTest::newRow("CR LF line ends")
+            << QByteArray("; KIVO playlist\r\nt\r\nc\r\n") << true << QStringList{"t", "c"};
+        QTest::newRow("header with a CR of its own")
+            << QByteArray("; KIVO playlist\r\r\nt\nc\n") << false << QStringList{};
         QTest::newRow("header only") << QByteArray("; KIVO playlist\n") << true << QStringList{};
         QTest::newRow("three lines, one entry")
             << QByteArray("; KIVO playlist\nTitle\ncode1\nlonely\n") << true

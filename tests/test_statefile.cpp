@@ -17,7 +17,12 @@ private slots:
         QTest::newRow("final feed ends the line") << QByteArray("a\nb\n") << QStringList{"a", "b"};
         QTest::newRow("empty lines count")
             << QByteArray("\n\nx\n\n") << QStringList{"", "", "x", ""};
-        QTest::newRow("carriage return kept") << QByteArray("a\r\nb") << QStringList{"a\r", "b"};
+        QTest::newRow("CR LF line ends")
+            << QByteArray("0\r\nT\r\nu\r\n") << QStringList{"0", "T", "u"};
+        QTest::newRow("CR LF, no final line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("empty CR LF lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
+        QTest::newRow("CR inside a line kept") << QByteArray("a\rb\n") << QStringList{"a\rb"};
+        QTest::newRow("lone CR at the end kept") << QByteArray("a\nb\r") << QStringList{"a", "b\r"};
     }
     void splitLines() {
         QFETCH(QByteArray, data);

@@ -2,6 +2,7 @@
 
 #include "core/statefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -47,10 +48,20 @@ void CustomPlaylist::Swap(int a, int b) {
 }
 
 PlaylistLoad CustomPlaylist::LoadFile(const QString& path) {
-    auto data = ReadWholeFile(path);
-    if (!data)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return PlaylistLoad::CannotOpen;
-    auto entries = ParsePlaylist(*data);
+    // Look at the header before reading on: a big file chosen by mistake (a video, a
+    // device that never ends) is refused after a few bytes instead of filling the memory.
+    const QByteArray head = file.peek(static_cast<qint64>(kPlaylistHeader.size()) + 2);
+    const std::vector<std::string> first = SplitLines(head.toStdString());
+    if (first.empty() || first.front() != kPlaylistHeader)
+        return PlaylistLoad::NotPlaylist;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return PlaylistLoad::CannotOpen;
+    auto entries =
+        ParsePlaylist(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!entries)
         return PlaylistLoad::NotPlaylist;
     entries_ = std::move(*entries);
