@@ -100,6 +100,15 @@ private slots:
         QTest::newRow("21 bytes") << QByteArray(21, 'a') << QByteArray(20, 'a') + "...";
         QTest::newRow("character at byte 20")
             << QByteArray(19, 'a') + "\xc3\xa9xyz" << QByteArray(19, 'a') + "\xc3\xa9...";
+        QTest::newRow("four-byte character at byte 18")
+            << QByteArray(17, 'a') + "\xf0\x9f\x98\x80xyz"
+            << QByteArray(17, 'a') + "\xf0\x9f\x98\x80...";
+        // Invalid UTF-8 from a page: stray continuation bytes belong to no character.
+        QTest::newRow("stray continuation bytes")
+            << QByteArray(20, 'a') + QByteArray(1000, '\x80') << QByteArray(20, 'a') + "...";
+        QTest::newRow("character then stray bytes")
+            << QByteArray(19, 'a') + "\xc3\xa9" + QByteArray(1000, '\xa4')
+            << QByteArray(19, 'a') + "\xc3\xa9...";
     }
     void captionRule() {
         QFETCH(QByteArray, title);
