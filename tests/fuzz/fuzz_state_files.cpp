@@ -22,6 +22,16 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
+// What the lines stand for: a CR before a line feed belongs to the line end.
+std::string WithoutCarriageReturns(std::string_view file) {
+    std::string out;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n'))
+            out += file[i];
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> lines = kivo::SplitLines(file);
     for (const std::string& line : lines)
         FUZZ_CHECK(line.find('\n') == std::string::npos);
-    FUZZ_CHECK(JoinLines(lines) == file || JoinLines(lines) == file + '\n');
+    const std::string plain = WithoutCarriageReturns(file);
+    FUZZ_CHECK(JoinLines(lines) == plain || JoinLines(lines) == plain + '\n');
 
     // Each writer's output reads back into as many records as it was given.
     const kivo::SettingsValues config = kivo::ParseConfig(lines);
