@@ -1,5 +1,5 @@
 #pragma once
-// Row selection helpers for the list boxes of the side windows.
+// Row selection helpers for the list boxes of the side windows, and small control builders.
 
 #include "core/find.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -28,6 +29,8 @@ FindQuery QueryOf(const QLineEdit* edit, const QCheckBox* in_box);
 void ShowFound(QListWidget* list, std::optional<int> row);
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect rect);
+// A plain-text label sized to its text.
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y);
 
 // The find row of the History and Closed tabs windows: "IN", the search text, "<" and ">".
 struct FindRow {

@@ -1,6 +1,7 @@
 #include "tools/playlist_window.h"
 
 #include "core/dialogs.h"
+#include "core/list_box.h"
 #include "core/site.h"
 #include "core/tab_host.h"
 #include "tools/custom_playlist.h"
@@ -48,15 +49,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
     if (hint != nullptr)
         button->setToolTip(hint);
     return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width) {

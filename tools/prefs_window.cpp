@@ -1,6 +1,7 @@
 #include "tools/prefs_window.h"
 
 #include "core/dialogs.h"
+#include "core/list_box.h"
 #include "core/statefile.h"
 #include "scrape/fetcher.h"
 #include "tools/cache_size.h"
@@ -16,15 +17,6 @@
 namespace kivo {
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int y) {
     auto* edit = new QLineEdit(parent);
