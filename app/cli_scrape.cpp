@@ -111,9 +111,8 @@ int Watch(const Args& args) {
         return 2;
     }
     const std::string& code = options.operands[0];
-    FetchResult fetched = options.operands.size() == 2
-                              ? Load(options.operands[1], options.bypass)
-                              : FetchPage(SiteOrigin() + "/watch?v=" + code, options.bypass);
+    FetchResult fetched = options.operands.size() == 2 ? Load(options.operands[1], options.bypass)
+                                                       : FetchPage(WatchURL(code), options.bypass);
     return ScrapeAndPrint(fetched, options,
                           [&code](std::string_view text) { return ScrapeWatch(text, code); });
 }

@@ -1,6 +1,7 @@
 #include "scrape/fetcher.h"
 
 #include "model/settings.h"
+#include "model/web_address.h"
 #include "scrape/cache_dir.h"
 #include "scrape/downloader_command.h"
 #include "scrape/htmltext.h"
@@ -34,7 +35,8 @@ std::optional<std::string> ReadCached(const SettingsValues& settings, const std:
 // empty page nor replace a good one, and a reader never sees half a file.
 void RunDownloader(const SettingsValues& settings, const std::string& address,
                    const std::string& target) {
-    if (!PrepareCacheDir(settings.tmp))
+    // Anything else could reach the command as one of its options ("--input-file=...").
+    if (!IsWebAddress(address) || !PrepareCacheDir(settings.tmp))
         return;
     static std::atomic<unsigned> serial{0};
     const std::string temp =

@@ -34,9 +34,7 @@ void PageWorker::run() {
 
 void PageWorker::load(LoadOutcome& out) {
     // A history navigation is started with the address of the entry it returns to.
-    std::string url = address;
-    if (is_video_)
-        url = SiteOrigin() + "/watch?v=" + url;
+    const std::string url = is_video_ ? WatchURL(address) : address;
     // A fresh load may use the cache; only a refresh bypasses it.
     FetchResult page = FetchPage(url, history_nav && bypass_cache, &abort);
     out.fetched = true;

@@ -339,7 +339,8 @@ private slots:
         QTest::addColumn<int>("button"); // 4 Play, 5 Play all, 12 from this video
         QTest::addColumn<QStringList>("args");
         const QString a = kOrigin + "/watch?v=a&list=PL";
-        const QString b = kOrigin + "/watch?v=b c'\"";
+        // The list part stays; only what cannot stand in an address is escaped.
+        const QString b = kOrigin + "/watch?v=b%20c%27%22";
         QTest::newRow("play") << 4 << QStringList{b};
         QTest::newRow("play all") << 5 << QStringList{a, b};
         QTest::newRow("from this video") << 12 << QStringList{b};

@@ -56,8 +56,9 @@ private slots:
         QTest::newRow("quoted word with blank")
             << "\"--title=a b\" '{URL}'"
             << "abc" << QStringList{"--title=a b", Watch("abc")};
-        QTest::newRow("code with blank and quotes") << "{URL}"
-                                                    << "a b\"c'd" << QStringList{Watch("a b\"c'd")};
+        QTest::newRow("code with blank and quotes, escaped in the address")
+            << "{URL}"
+            << "a b\"c'd" << QStringList{Watch("a%20b%22c%27d")};
         QTest::newRow("whole code with list")
             << "{URL}"
             << "abc&list=PL1&index=2" << QStringList{Watch("abc&list=PL1&index=2")};
