@@ -1,5 +1,6 @@
 #include "scrape/page_worker.h"
 
+#include "model/bounded_text.h"
 #include "model/site.h"
 #include "scrape/fetcher.h"
 #include "scrape/listing_scraper.h"
@@ -47,6 +48,7 @@ void PageWorker::load(LoadOutcome& out) {
     }
     out.result = is_video_ ? ScrapeWatch(page.text, address) : ScrapeListing(page.text);
     out.result.status = page.status;
+    BoundPageTexts(out.result);
     // Thumbnails are prefetched here so drawing the page only reads the cache.
     for (const ytsrcblk& item : out.result.items) {
         if (abort)
