@@ -804,7 +804,10 @@ private slots:
         int v = openVideo("long");
         QVERIFY(waitLoaded(v));
         QCOMPARE(form->Edit1->text(), title.trimmed());
-        int measured = QFontMetrics(form->Label1->font()).horizontalAdvance(title.trimmed());
+        // Measured in the 18-pixel font of the title row, whatever font Label1 was given.
+        QFont large = form->font();
+        large.setPixelSize(18);
+        int measured = QFontMetrics(large).horizontalAdvance(title.trimmed());
         QCOMPARE(form->Edit1->width(), measured + 10);
         QVERIFY(form->Edit1->x() + form->Edit1->width() > form->width());
     }
