@@ -6,7 +6,11 @@
 #include "model/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
+#include "support/test_files.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace kivo;
@@ -54,7 +58,30 @@ private slots:
         QCOMPARE(lines[4], std::string("abc&list=PL1"));
         QCOMPARE(lines[5], std::string("0"));
         QCOMPARE(lines[6], std::string(""));
-        QVERIFY(dialogs.messages.isEmpty());
+        // The last kind line had no address: the file did not read whole, so it was kept.
+        const QStringList aside = QDir(ConfigDir()).entryList({"session.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(test::ReadBytes(ConfigDir() + aside.first()), QByteArray::fromStdString(session));
+        QCOMPARE(dialogs.messages,
+                 QStringList{"Could not read all of " + ConfigDir() + "session; it was kept as " +
+                             ConfigDir() + aside.first() + "."});
+        QVERIFY(QFile::remove(ConfigDir() + aside.first()));
+    }
+
+    // Restored tabs that do not fit show from the first one, which is current.
+    void restoreShowsTheStripFromItsStart() {
+        test::FakeDialogs dialogs;
+        std::string session = "0\n";
+        for (int i = 0; i < 30; ++i)
+            session += "1\nstrip" + std::to_string(i) + "\n";
+        QVERIFY(WriteFileAtomically(ConfigDir() + "session", session));
+        TForm1 form;
+        form.show();
+        QCOMPARE(form.tabs().count(), 30);
+        QVERIFY2(form.tabs().ScrollMax() > 0, "the tabs must not all fit");
+        QCOMPARE(form.tabs().ScrollPosition(), 0);
+        QVERIFY(form.tabs().TabButton(0)->isVisible());
+        QCOMPARE(form.tabs().TabIndex(), 0);
     }
 
     void emptyOrMissingSessionGivesNoTab() {
