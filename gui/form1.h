@@ -180,6 +180,10 @@ private:
     void ApplyOutcome(LoadOutcome outcome);
     void StartLoad(bool is_video, const std::string& address, int tab, bool history_nav,
                    bool bypass);
+    // The tabs changed: the session file is written again shortly, so a crash or a kill loses
+    // no more than the last moments.
+    void SessionChanged();
+    void SaveSession();
     void WaitForTabWorkers(std::uint64_t id);
     void SetControlsForNoPage(bool has_tab);
     void FillItems(TAB& t);
@@ -199,6 +203,7 @@ private:
     TButtonTabList* tabs_ = nullptr;
     bool editing_address_ = false;
     SessionFile session_file_;
+    QTimer* session_timer_ = nullptr;
     SaveNotice session_notice_{"Cannot save session."};
 };
 

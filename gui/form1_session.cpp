@@ -7,6 +7,8 @@
 #include "model/session_file.h"
 #include "model/site.h"
 
+#include <QTimer>
+
 namespace kivo {
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -53,8 +55,22 @@ std::vector<SessionTab> TForm1::SessionTabs() const {
     return tabs;
 }
 
+void TForm1::SessionChanged() {
+    // Not restarted by later changes: while the tabs keep changing, the file still follows
+    // every two seconds.
+    if (!session_timer_->isActive())
+        session_timer_->start();
+}
+
+void TForm1::SaveSession() {
+    const SessionSave save = session_file_.Save(isMaximized(), SessionTabs());
+    ReportKept(this, SessionFilePath(), save.kept_as);
+    session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
+}
+
 void TForm1::FormClose() {
     StopAll();
+    session_timer_->stop();
     const SessionSave save = session_file_.Save(isMaximized(), SessionTabs());
     ReportKept(this, SessionFilePath(), save.kept_as);
     if (save.result == SessionSaveResult::NoConfigDir) {

@@ -129,6 +129,8 @@ private slots:
     }
 
     void init() {
+        // The window saves its tabs as they change; every test starts without any.
+        QFile::remove(ConfigDir() + "session");
         dialogs = std::make_unique<test::FakeDialogs>();
         app = std::make_unique<AppWindows>([] {});
         form = &app->form1;

@@ -84,6 +84,52 @@ private slots:
         QCOMPARE(form.tabs().TabIndex(), 0);
     }
 
+    // Shortly after the tabs change the file follows, without the window being closed, so a
+    // crash or a kill loses no more than the last moments.
+    void sessionFollowsTheTabs() {
+        test::FakeDialogs dialogs;
+        QFile::remove(ConfigDir() + "session");
+        TForm1 form;
+        form.show();
+        const int t = form.NewTab(true, true);
+        form.StartVideoLoad("first", t);
+        QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
+        const int u = form.NewTab(false, true);
+        form.StartSearchLoad(SiteOrigin() + "/results?q=b", u);
+        form.tabs().SetTabIndex(u);
+        form.MoveTab(-1);
+        QTRY_COMPARE(
+            test::ReadBytes(ConfigDir() + "session"),
+            QByteArray::fromStdString("0\n0\n" + SiteOrigin() + "/results?q=b\n1\nfirst\n"));
+        form.CloseTab(0);
+        QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // A session that cannot be saved is reported once, however often the tabs change.
+    void failingSaveIsReportedOnce() {
+        test::FakeDialogs dialogs;
+        QFile::remove(ConfigDir() + "session");
+        TForm1 form;
+        form.show();
+        QVERIFY(QDir().mkpath(ConfigDir() + "session"));
+        form.NewTab(false, true);
+        QTRY_COMPARE(dialogs.messages, QStringList{"Cannot save session."});
+        form.NewTab(false, true);
+        form.NewTab(false, true);
+        form.FormClose(); // fails again, and says nothing new
+        QCOMPARE(dialogs.messages, QStringList{"Cannot save session."});
+        // Once it works again, a new failure is new.
+        QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
+        form.NewTab(false, true);
+        QTRY_VERIFY(QFileInfo(ConfigDir() + "session").isFile());
+        QVERIFY(QFile::remove(ConfigDir() + "session"));
+        QVERIFY(QDir().mkpath(ConfigDir() + "session"));
+        form.NewTab(false, true);
+        QTRY_COMPARE(dialogs.messages.size(), 2);
+        QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
+    }
+
     void emptyOrMissingSessionGivesNoTab() {
         test::FakeDialogs dialogs;
         QVERIFY(WriteFileAtomically(ConfigDir() + "session", ""));

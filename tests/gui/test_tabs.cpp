@@ -4,6 +4,7 @@
 #include "gui/form1.h"
 #include "model/caption.h"
 #include "model/site.h"
+#include "model/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
 
@@ -92,6 +93,8 @@ private slots:
     }
 
     void init() {
+        // The window saves its tabs as they change; every test starts without any.
+        QFile::remove(ConfigDir() + "session");
         form = std::make_unique<TForm1>();
         closed.clear();
         form->hooks.AddClosedTab = [this](const std::string& title, const std::string& url,
