@@ -1,6 +1,7 @@
 // KIVO: creates the eleven windows in their fixed order, wires them and runs the event loop.
 
 #include "app/app_windows.h"
+#include "app/quit_signals.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     kivo::AppWindows windows([&app] { app.quit(); });
+    kivo::CloseOnQuitSignals(&windows.form1);
     windows.form1.show();
     return app.exec();
 }
