@@ -166,8 +166,8 @@ private slots:
             return std::make_pair(kivo::FetchPage(address, false), buffer);
         });
         const bool done = fetches.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        if (!done) {
-            // Opening the other end frees a reader stuck in open(), so the test can end.
+        // Opening the other end frees a reader stuck in open(), so the test can end.
+        while (fetches.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
             for (const QString& path : {page, thumb, fifo})
                 ::close(::open(path.toUtf8().constData(), O_WRONLY | O_NONBLOCK));
         }
