@@ -6,8 +6,8 @@ kivo, wired as kivo wires them, with the tabs changed at random every few hundre
 it with SIGKILL at a random moment and checks what it left in a fresh home folder:
 
   - the session file is whole and holds a state the program really had;
-  - it is recent: the changes it misses are from the last few seconds only ("loss" below is
-    the time from the first change it misses to the kill);
+  - it is recent: the changes it misses are from the last few seconds only, at most
+    --max-loss ("loss" is the time from the first change it misses to the kill);
   - the playlist and bookmarks files are byte for byte as before (the program writes them only
     on other occasions), and the history file is whole.
 
@@ -58,7 +58,7 @@ def start_demo_site():
     return site, env
 
 
-def trial(number, driver, env, root, interval, rng):
+def trial(number, driver, env, root, interval, max_loss, rng):
     home = os.path.join(root, "home%d" % number)
     config = os.path.join(home, ".kivo")
     cache = os.path.join(root, "cache%d" % number)
@@ -119,6 +119,8 @@ def trial(number, driver, env, root, interval, rng):
     else:
         last = held[-1]
         loss = 0.0 if last == len(before) - 1 else killed_at - before[last + 1][0]
+    if loss is not None and loss > max_loss:
+        problems.append("the session misses the changes of the last %.1f s" % loss)
     for name in ("playlist", "bookmarks"):
         if read_file(name) != seed[name].encode():
             problems.append("%s changed" % name)
@@ -137,6 +139,8 @@ def main():
     parser.add_argument("--trials", type=int, default=100)
     parser.add_argument("--interval", type=int, default=150, help="ms between tab changes")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--max-loss", type=float, default=3.0,
+                        help="seconds of changes a kill may lose before the trial fails")
     options = parser.parse_args()
     driver = os.path.join(options.build, "tests", "kivo-session-driver")
     if not os.access(driver, os.X_OK):
@@ -148,7 +152,8 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="kivo-kill-") as root:
             for n in range(options.trials):
-                loss, left, problems = trial(n, driver, env, root, options.interval, rng)
+                loss, left, problems = trial(n, driver, env, root, options.interval,
+                                             options.max_loss, rng)
                 if loss is not None:
                     losses.append(loss)
                 leftovers += len(left)
