@@ -2,6 +2,7 @@
 
 #include "app/app_windows.h"
 #include "app/options.h"
+#include "app/quit_signals.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     kivo::AppWindows windows([&app] { app.quit(); });
+    kivo::CloseOnQuitSignals(&windows.form1);
     windows.form1.show();
     return app.exec();
 }

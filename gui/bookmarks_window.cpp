@@ -73,8 +73,9 @@ void TForm4::AddBookmark(const TAB& tab) {
 }
 
 void TForm4::SaveBookmarks() {
-    if (!bookmarks_.Save())
-        dialogs().Message(this, "Could not save bookmarks.");
+    const StateWrite write = bookmarks_.Save();
+    ReportKept(this, Bookmarks::FilePath(), write.kept_as);
+    save_notice_.Saved(this, write.written);
 }
 
 void TForm4::Button1Click() {

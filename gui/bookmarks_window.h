@@ -1,6 +1,7 @@
 #pragma once
 // The Bookmarks window: the user's bookmarks in their own order; reorder, find, open.
 
+#include "gui/save_notice.h"
 #include "model/bookmarks.h"
 #include "model/find.h"
 
@@ -49,6 +50,7 @@ private:
     TabHost* host_;
     Bookmarks bookmarks_;
     Finder finder_{-1};
+    SaveNotice save_notice_{"Could not save bookmarks."};
 
     QPushButton* Button1;
     QPushButton* Button2;

@@ -55,6 +55,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Timer2 = makeTimer("Timer2", 100, &TForm1::Timer2Timer);
     Timer3 = makeTimer("Timer3", 100, &TForm1::Timer3Timer);
     Timer4 = makeTimer("Timer4", 10000, &TForm1::Timer4Timer);
+    session_timer_ = new QTimer(this);
+    session_timer_->setSingleShot(true);
+    session_timer_->setInterval(2000);
+    connect(session_timer_, &QTimer::timeout, this, &TForm1::SaveSession);
 
     state_.pending_restore = true;
     ShowCurrentTab();

@@ -3,8 +3,10 @@
 // tab and its result list. Tab commands, loading, the view and keys live in their own .cpp
 // files; state lives in TabsState.
 
+#include "gui/save_notice.h"
 #include "gui/tab_host.h"
 #include "gui/tabs_state.h"
+#include "model/session_file.h"
 #include "tools/player.h"
 
 #include <QWidget>
@@ -67,8 +69,8 @@ struct MainHooks {
     std::function<void(const std::string&)> AppendDownloadChunk;
     std::function<void()> ShowDownloadWindow;
     std::function<void(SideWindow)> ShowWindow;
-    // Writes the default custom playlist at shut-down; false when it could not be written.
-    std::function<bool()> SaveDefaultPlaylist;
+    // Writes the default custom playlist at shut-down.
+    std::function<StateWrite()> SaveDefaultPlaylist;
     // Runs after the window has closed and saved; the program then ends.
     std::function<void()> Closed;
 };
@@ -114,6 +116,8 @@ public:
     // Restores the session (first show only) and saves it with the playlist at close.
     void FormShow();
     void FormClose();
+    // What the session file holds for the tabs as they are now.
+    std::vector<SessionTab> SessionTabs() const;
 
     // Timer bodies, public so tests can drive them without waiting.
     void Timer1Timer();
@@ -199,6 +203,10 @@ private:
     void PictureReady(std::uint64_t tab, const std::string& code);
     void StartLoad(bool is_video, const std::string& address, int tab, bool history_nav,
                    bool bypass);
+    // The tabs changed: the session file is written again shortly, so a crash or a kill loses
+    // no more than the last moments.
+    void SessionChanged();
+    void SaveSession();
     void WaitForTabWorkers(std::uint64_t id);
     // Records for the captions the strip has beyond the records; the index of the last.
     int AddRecords(bool loading);
@@ -229,6 +237,9 @@ private:
     TButtonTabList* tabs_ = nullptr;
     ThumbnailStore* pictures_ = nullptr;
     bool editing_address_ = false;
+    SessionFile session_file_;
+    QTimer* session_timer_ = nullptr;
+    SaveNotice session_notice_{"Cannot save session."};
 };
 
 } // namespace kivo

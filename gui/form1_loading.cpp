@@ -54,6 +54,7 @@ void TForm1::StartLoad(bool is_video, const std::string& address, int tab, bool 
         t.in_playlist = false;
     }
     t.load_serial = state_.next_load_serial++;
+    SessionChanged();
     if (is_video || tabs_->caption(tab) != "Loading...")
         tabs_->SetCaption(tab, "Loading...");
 

@@ -3,8 +3,11 @@
 #include "gui/buttontablist.h"
 #include "gui/dialogs.h"
 #include "gui/form1.h"
+#include "model/custom_playlist.h"
 #include "model/session_file.h"
 #include "model/site.h"
+
+#include <QTimer>
 
 namespace kivo {
 
@@ -17,11 +20,11 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
-    SessionFileRead file = ReadSessionFile();
+    const SessionFileRead file = session_file_.Read();
     if (file.status == SessionFileRead::Unreadable) {
         dialogs().Message(this, "Cannot open session file.");
-    } else if (file.status == SessionFileRead::Read && !file.lines.empty()) {
-        Session session = ParseSession(file.lines);
+    } else if (file.status == SessionFileRead::Read) {
+        const Session& session = file.session;
         if (session.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         // Every tab at once: one layout of the strip, not one for each tab.
@@ -55,22 +58,41 @@ void TForm1::closeEvent(QCloseEvent* e) {
         hooks.Closed();
 }
 
-void TForm1::FormClose() {
-    StopAll();
+std::vector<SessionTab> TForm1::SessionTabs() const {
     std::vector<SessionTab> tabs;
     for (const TAB& t : state_.records)
         tabs.push_back({t.is_video, t.is_video ? t.video_code : t.list_url});
-    switch (SaveSessionFile(isMaximized(), tabs)) {
-    case SessionSaveResult::NoConfigDir:
+    return tabs;
+}
+
+void TForm1::SessionChanged() {
+    // Not restarted by later changes: while the tabs keep changing, the file still follows
+    // every two seconds.
+    if (!session_timer_->isActive())
+        session_timer_->start();
+}
+
+void TForm1::SaveSession() {
+    const SessionSave save = session_file_.Save(isMaximized(), SessionTabs());
+    ReportKept(this, SessionFilePath(), save.kept_as);
+    session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
+}
+
+void TForm1::FormClose() {
+    StopAll();
+    session_timer_->stop();
+    const SessionSave save = session_file_.Save(isMaximized(), SessionTabs());
+    ReportKept(this, SessionFilePath(), save.kept_as);
+    if (save.result == SessionSaveResult::NoConfigDir) {
         dialogs().Message(this, "Cannot save session and playlist.");
         return;
-    case SessionSaveResult::NotWritten:
-        dialogs().Message(this, "Cannot save session.");
-        break;
-    case SessionSaveResult::Saved:
-        break;
     }
-    if (hooks.SaveDefaultPlaylist && !hooks.SaveDefaultPlaylist())
+    session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
+    if (!hooks.SaveDefaultPlaylist)
+        return;
+    const StateWrite playlist = hooks.SaveDefaultPlaylist();
+    ReportKept(this, CustomPlaylist::DefaultPath(), playlist.kept_as);
+    if (!playlist.written)
         dialogs().Message(this, "Cannot save playlist.");
 }
 

@@ -17,6 +17,7 @@ int TForm1::NewTab(bool loading, bool select) {
         tabs_->SetTabIndex(t);
         state_.scroll_strip_to_end = true;
     }
+    SessionChanged();
     if (!loading)
         ShowCurrentTab();
     return t;
@@ -70,6 +71,7 @@ void TForm1::CloseTab(int k) {
     state_.records.erase(state_.records.begin() + k);
     tabs_->DeleteTab(k);
     state_.records.resize(tabs_->count());
+    SessionChanged();
     if (tabs_->count() == 0 && !state_.suppress_redraw)
         ShowCurrentTab();
 }
@@ -84,6 +86,7 @@ void TForm1::MoveTab(int delta) {
     std::swap(state_.records[a], state_.records[b]);
     tabs_->SwapCaptions(a, b);
     tabs_->SetTabIndex(b);
+    SessionChanged();
 }
 
 void TForm1::DuplicateTab() {

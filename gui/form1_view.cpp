@@ -39,7 +39,7 @@ std::string TForm1::CurrentAddress() const {
     if (t < 0)
         return {};
     const TAB& r = state_.records[t];
-    return r.is_video ? SiteOrigin() + "/watch?v=" + r.video_code : r.list_url;
+    return r.is_video ? WatchURL(r.video_code) : r.list_url;
 }
 
 void TForm1::Edit2Change() {

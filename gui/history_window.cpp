@@ -7,13 +7,18 @@
 #include "model/site.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 namespace kivo {
 
-TForm10::TForm10(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
+TForm10::TForm10(TabHost* host, QWidget* parent)
+    : QWidget(parent, Qt::Window), host_(host), writer_(GlobalHistory::FilePath(), [this](bool ok) {
+          QMetaObject::invokeMethod(
+              this, [this, ok] { HistorySaved(ok); }, Qt::QueuedConnection);
+      }) {
     setObjectName("Form10");
     setWindowTitle("History");
     resize(433, 240);
@@ -40,8 +45,11 @@ void TForm10::FormCreate() {
     ListBox1->clear();
     if (history_.Load() == GlobalHistory::LoadResult::Unreadable)
         dialogs().Message(this, "Cannot load history.");
-    for (const ghevent& e : history_.entries())
-        ListBox1->insertItem(0, ToQ(ListLabel(e.is_video, e.url, e.title)));
+    QStringList lines;
+    lines.reserve(history_.count());
+    for (auto e = history_.entries().rbegin(); e != history_.entries().rend(); ++e)
+        lines << ToQ(ListLabel(e->is_video, e->url, e->title));
+    ListBox1->addItems(lines);
 }
 
 void TForm10::AddGlobalHistory(const std::string& title, const std::string& url, bool is_video) {
@@ -53,12 +61,31 @@ void TForm10::AddGlobalHistory(const std::string& title, const std::string& url,
         // line moves as it is: a selection stays on it instead of jumping to its neighbour.
         ListBox1->model()->moveRow({}, Flip(from), {}, 0);
     }
+    // The oldest entry went when the history was full.
+    while (ListBox1->count() > history_.count())
+        delete ListBox1->takeItem(ListBox1->count() - 1);
     SaveGlobalHistory();
 }
 
 void TForm10::SaveGlobalHistory() {
-    if (!history_.Save())
-        dialogs().Message(this, "Cannot save history.");
+    // A file that had not read whole is moved aside here, before any write is queued.
+    QString kept_as;
+    const bool may_write = history_.guard().Clear(GlobalHistory::FilePath(), kept_as);
+    ReportKept(this, GlobalHistory::FilePath(), kept_as);
+    if (may_write)
+        writer_.Write(history_.Content());
+    else
+        HistorySaved(false);
+}
+
+void TForm10::FlushHistory() {
+    writer_.Flush();
+    // The writer posts its outcome before it counts as done.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TForm10::HistorySaved(bool ok) {
+    save_notice_.Saved(this, ok);
 }
 
 void TForm10::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
+#include "gui/save_notice.h"
 #include "model/settings.h"
 #include "model/statefile.h"
 #include "scrape/cache_dir.h"
@@ -160,7 +161,9 @@ bool TForm3::Save() {
     if (tmp != TMP->text())
         TMP->setText(tmp);
 
-    if (!SaveSettingsToConfigFile()) {
+    const StateWrite write = SaveSettingsToConfigFile();
+    ReportKept(this, ConfigDir() + "config", write.kept_as);
+    if (!write.written) {
         Label4->show();
         return false;
     }

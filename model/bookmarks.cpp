@@ -33,13 +33,13 @@ bool Bookmarks::Swap(int from, int to) {
 }
 
 Bookmarks::LoadResult Bookmarks::Load() {
-    return LoadPageList(FilePath(), entries_);
+    return LoadPageList(FilePath(), entries_, guard_);
 }
 
-bool Bookmarks::Save() const {
+StateWrite Bookmarks::Save() {
     if (!EnsureConfigDir())
-        return false;
-    return WriteFileAtomically(FilePath(), FormatPageList(entries_));
+        return {};
+    return guard_.Write(FilePath(), FormatPageList(entries_));
 }
 
 QString Bookmarks::FilePath() {

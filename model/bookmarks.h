@@ -2,6 +2,7 @@
 // The user's bookmarks in display order, kept in the file "bookmarks".
 
 #include "model/page_list.h"
+#include "model/statefile.h"
 
 #include <QString>
 #include <string>
@@ -31,9 +32,10 @@ public:
     bool Swap(int from, int to);
 
     using LoadResult = PageListLoad;
+    // A file that did not read whole is kept aside at the first save.
     LoadResult Load();
     // Creates the configuration directory when missing, then replaces the file atomically.
-    bool Save() const;
+    StateWrite Save();
 
     const std::vector<bm_entry>& entries() const { return entries_; }
     int count() const { return static_cast<int>(entries_.size()); }
@@ -42,6 +44,7 @@ public:
 
 private:
     std::vector<bm_entry> entries_;
+    StateFileGuard guard_;
 };
 
 } // namespace kivo

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace kivo {
@@ -47,25 +50,52 @@ void CustomPlaylist::Swap(int a, int b) {
     std::swap(entries_.at(static_cast<std::size_t>(a)), entries_.at(static_cast<std::size_t>(b)));
 }
 
-PlaylistLoad CustomPlaylist::LoadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+namespace {
+
+// Opens without waiting: a FIFO chosen by mistake reads as empty instead of blocking.
+bool OpenForReading(QFile& file, const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PlaylistLoad CustomPlaylist::Read(const QString& path, bool& whole) {
+    whole = false;
+    QFile file;
+    if (!OpenForReading(file, path))
         return PlaylistLoad::CannotOpen;
     // Look at the header before reading on: a big file chosen by mistake (a video, a
     // device that never ends) is refused after a few bytes instead of filling the memory.
-    const QByteArray head = file.peek(static_cast<qint64>(kPlaylistHeader.size()) + 2);
+    // The peek leaves room for a byte-order mark and a CR LF.
+    const QByteArray head = file.peek(static_cast<qint64>(kPlaylistHeader.size()) + 5);
     const std::vector<std::string> first = SplitLines(head.toStdString());
     if (first.empty() || first.front() != kPlaylistHeader)
         return PlaylistLoad::NotPlaylist;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return PlaylistLoad::CannotOpen;
-    auto entries =
-        ParsePlaylist(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    auto entries = ParsePlaylist(data);
     if (!entries)
         return PlaylistLoad::NotPlaylist;
+    // The header and whole pairs make an odd number of lines.
+    whole = CountLines(data) % 2 == 1;
     entries_ = std::move(*entries);
     return PlaylistLoad::Loaded;
+}
+
+PlaylistLoad CustomPlaylist::LoadFile(const QString& path) {
+    bool whole = false;
+    return Read(path, whole);
 }
 
 bool CustomPlaylist::SaveFile(const QString& path) const {
@@ -80,11 +110,15 @@ PlaylistLoad CustomPlaylist::LoadDefault() {
     entries_.clear();
     if (!QFileInfo::exists(DefaultPath()))
         return PlaylistLoad::Loaded;
-    return LoadFile(DefaultPath());
+    bool whole = false;
+    const PlaylistLoad result = Read(DefaultPath(), whole);
+    if (!whole)
+        default_guard_.MarkUnread();
+    return result;
 }
 
-bool CustomPlaylist::SaveDefault() const {
-    return SaveFile(DefaultPath());
+StateWrite CustomPlaylist::SaveDefault() {
+    return default_guard_.Write(DefaultPath(), FormatPlaylist(entries_));
 }
 
 CustomPlaylist& custom_playlist() {

@@ -2,6 +2,8 @@
 // The custom playlist: the user's own list of videos and its file format, a header line
 // "; KIVO playlist" followed by title and code lines for each entry.
 
+#include "model/statefile.h"
+
 #include <QString>
 
 #include <optional>
@@ -47,12 +49,17 @@ public:
 
     // The default playlist in the configuration directory.
     static QString DefaultPath();
-    // A missing file leaves the list empty and counts as loaded.
+    // A missing file leaves the list empty and counts as loaded. A file that did not read
+    // whole (no playlist, unreadable, a title without its code) is kept aside at the first
+    // SaveDefault.
     PlaylistLoad LoadDefault();
-    bool SaveDefault() const;
+    StateWrite SaveDefault();
 
 private:
+    PlaylistLoad Read(const QString& path, bool& whole);
+
     std::vector<cp_entry> entries_;
+    StateFileGuard default_guard_;
 };
 
 // The program's one list, kept for the whole run.

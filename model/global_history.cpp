@@ -6,15 +6,14 @@
 namespace kivo {
 
 int GlobalHistory::Add(ghevent entry) {
-    return AddOrMoveToNewest(entries_, std::move(entry));
+    const int from = AddOrMoveToNewest(entries_, std::move(entry));
+    if (entries_.size() > kMaxEntries)
+        entries_.erase(entries_.begin(), entries_.end() - kMaxEntries);
+    return from;
 }
 
 GlobalHistory::LoadResult GlobalHistory::Load() {
-    return LoadPageList(FilePath(), entries_);
-}
-
-bool GlobalHistory::Save() const {
-    return WriteFileAtomically(FilePath(), FormatPageList(entries_));
+    return LoadPageList(FilePath(), entries_, guard_, kMaxEntries);
 }
 
 QString GlobalHistory::FilePath() {

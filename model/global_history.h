@@ -2,6 +2,7 @@
 // Every page that finished loading, in any tab, oldest first; kept in the file "history".
 
 #include "model/page_list.h"
+#include "model/statefile.h"
 
 #include <QString>
 #include <string>
@@ -19,16 +20,24 @@ struct ghevent {
 
 class GlobalHistory {
 public:
-    // Where the entry was before it moved to the newest place; -1 when it is new.
+    // Only the newest entries are kept: the whole file is rewritten after every page load and
+    // the window lists every entry, so an endless history would slow down both.
+    static constexpr std::size_t kMaxEntries = 10000;
+
+    // Where the entry was before it moved to the newest place; -1 when it is new. The oldest
+    // entry goes when there are more than kMaxEntries.
     int Add(ghevent entry);
     void Clear() { entries_.clear(); }
 
     using LoadResult = PageListLoad;
-    // Replaces the entries with the file's; they stay empty unless it was read.
+    // Replaces the entries with the file's newest kMaxEntries; they stay empty unless it was
+    // read. A file that did not read whole is kept aside at the first save.
     LoadResult Load();
-    // Replaces the file atomically; false when it could not be written. The entries in
-    // memory stay as they are either way.
-    bool Save() const;
+    // The file's content for the entries in memory.
+    std::string Content() const { return FormatPageList(entries_); }
+    // Replaces the file atomically. The entries in memory stay as they are either way.
+    StateWrite Save() { return guard_.Write(FilePath(), Content()); }
+    StateFileGuard& guard() { return guard_; }
 
     const std::vector<ghevent>& entries() const { return entries_; }
     int count() const { return static_cast<int>(entries_.size()); }
@@ -37,6 +46,7 @@ public:
 
 private:
     std::vector<ghevent> entries_;
+    StateFileGuard guard_;
 };
 
 } // namespace kivo

@@ -27,30 +27,54 @@ template <class Entry> std::string FormatPageList(const std::vector<Entry>& entr
     return out;
 }
 
-// A kind line other than exactly "0" is a video; an incomplete last group is dropped.
-template <class Entry> std::vector<Entry> ParsePageList(const std::vector<std::string>& lines) {
+template <class Entry> struct PageListRead {
     std::vector<Entry> entries;
+    // Every line was taken as the program writes it: kind lines "0" or "1", no group cut short.
+    bool whole = true;
+};
+
+// A kind line other than exactly "0" is a video; an incomplete last group is dropped.
+template <class Entry> PageListRead<Entry> ReadPageList(const std::vector<std::string>& lines) {
+    PageListRead<Entry> read;
+    read.whole = lines.size() % 3 == 0;
     for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
         Entry e;
         e.is_video = lines[i] != "0";
+        read.whole = read.whole && (lines[i] == "0" || lines[i] == "1");
         e.title = lines[i + 1];
         e.url = lines[i + 2];
-        entries.push_back(std::move(e));
+        read.entries.push_back(std::move(e));
     }
-    return entries;
+    return read;
+}
+
+template <class Entry> std::vector<Entry> ParsePageList(const std::vector<std::string>& lines) {
+    return ReadPageList<Entry>(lines).entries;
 }
 
 enum class PageListLoad { Loaded, Missing, Unreadable };
 
-// Replaces the entries with the file's; they stay empty unless it was read.
-template <class Entry> PageListLoad LoadPageList(const QString& path, std::vector<Entry>& entries) {
+// Replaces the entries with the file's newest ones, at most `newest`; they stay empty unless
+// it was read. A file that did not read whole is marked in guard, so it is kept.
+template <class Entry>
+PageListLoad LoadPageList(const QString& path, std::vector<Entry>& entries, StateFileGuard& guard,
+                          std::size_t newest = SIZE_MAX) {
     entries.clear();
     if (!QFile::exists(path))
         return PageListLoad::Missing;
     auto data = ReadWholeFile(path);
-    if (!data)
+    if (!data) {
+        guard.MarkUnread();
         return PageListLoad::Unreadable;
-    entries = ParsePageList<Entry>(SplitLines(*data));
+    }
+    // Only the groups that are kept are copied out of a big file.
+    const std::size_t lines = CountLines(*data);
+    const std::size_t groups = lines / 3;
+    const std::size_t skipped = groups > newest ? groups - newest : 0;
+    PageListRead<Entry> read = ReadPageList<Entry>(SplitLines(*data, skipped * 3));
+    if (!read.whole)
+        guard.MarkUnread();
+    entries = std::move(read.entries);
     return PageListLoad::Loaded;
 }
 

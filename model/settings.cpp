@@ -2,6 +2,8 @@
 
 #include "model/statefile.h"
 
+#include <QFile>
+
 namespace kivo {
 
 SettingsStore& SettingsStore::instance() {
@@ -85,17 +87,35 @@ std::string FormatConfig(const SettingsValues& v) {
            CodeLine(v.edl) + "\n" + (v.use_ext_downloader ? "1" : "0") + "\n";
 }
 
+namespace {
+
+StateFileGuard& ConfigGuard() {
+    static StateFileGuard guard;
+    return guard;
+}
+
+} // namespace
+
 void LoadSettingsFromConfigFile() {
-    auto data = ReadWholeFile(ConfigDir() + "config");
+    const QString path = ConfigDir() + "config";
+    auto data = ReadWholeFile(path);
     SettingsValues values;
-    if (data)
-        values = ParseConfig(SplitLines(*data));
+    if (data) {
+        const std::vector<std::string> lines = SplitLines(*data);
+        values = ParseConfig(lines);
+        if (lines.size() > 5 || (lines.size() == 5 && lines[4] != "0" && lines[4] != "1"))
+            ConfigGuard().MarkUnread();
+    } else if (QFile::exists(path)) {
+        ConfigGuard().MarkUnread();
+    }
     SettingsStore::instance().set(values);
 }
 
-bool SaveSettingsToConfigFile() {
-    return EnsureConfigDir() && WriteFileAtomically(ConfigDir() + "config",
-                                                    FormatConfig(SettingsStore::instance().get()));
+StateWrite SaveSettingsToConfigFile() {
+    if (!EnsureConfigDir())
+        return {};
+    return ConfigGuard().Write(ConfigDir() + "config",
+                               FormatConfig(SettingsStore::instance().get()));
 }
 
 } // namespace kivo

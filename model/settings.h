@@ -2,6 +2,8 @@
 // The five settings, shared between the Prefs window (which writes them on every edit)
 // and the workers (which read them when a fetch starts).
 
+#include "model/statefile.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,9 +49,11 @@ private:
 SettingsValues ParseConfig(const std::vector<std::string>& lines);
 std::string FormatConfig(const SettingsValues& values);
 
-// Reads <config dir>/config into the store when it exists and can be read.
+// Reads <config dir>/config into the store when it exists and can be read. A file that did
+// not read whole (unreadable, a fifth line other than "0" or "1", more than five lines) is
+// kept aside at the next save.
 void LoadSettingsFromConfigFile();
-// Writes the store to <config dir>/config, creating the folder; false when it failed.
-bool SaveSettingsToConfigFile();
+// Writes the store to <config dir>/config, creating the folder.
+StateWrite SaveSettingsToConfigFile();
 
 } // namespace kivo

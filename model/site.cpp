@@ -1,5 +1,7 @@
 #include "model/site.h"
 
+#include "model/web_address.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -219,7 +221,9 @@ std::string ListLabel(bool is_video, std::string_view address, std::string_view 
 }
 
 std::string WatchURL(std::string_view code) {
-    return SiteOrigin() + "/watch?v=" + std::string(code);
+    // The code's own parameters ("&list=...") stay parameters; only bytes no address may hold
+    // are escaped, so every real code keeps its address.
+    return SiteOrigin() + "/watch?v=" + EscapeUrlText(code);
 }
 
 std::string SearchURL(std::string_view text) {

@@ -40,7 +40,8 @@ Entry ClassifyEntry(std::string_view text);
 // "[P] ", "[V] " or "[S] " followed by the title.
 std::string ListLabel(bool is_video, std::string_view address, std::string_view title);
 
-// Site origin + "/watch?v=" + code, nothing encoded.
+// Site origin + "/watch?v=" + code, with only the bytes escaped that cannot stand in an
+// address (EscapeUrlText).
 std::string WatchURL(std::string_view code);
 // Site origin + "/results?q=" + EncodeQuery(text).
 std::string SearchURL(std::string_view text);

@@ -1,10 +1,41 @@
 #include "model/statefile.h"
 
+#include "model/regular_file.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kivo {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Calls take(line) for every line from the first-th on, as SplitLines describes them;
+// returns the number of lines.
+template <class Take>
+std::size_t ForEachLine(std::string_view data, std::size_t first, Take&& take) {
+    std::size_t pos =
+        data.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    std::size_t count = 0;
+    while (pos < data.size()) {
+        std::size_t end = pos;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        if (count >= first)
+            take(data.substr(pos, end - pos));
+        ++count;
+        if (end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n')
+            ++end;
+        pos = end + 1;
+    }
+    return count;
+}
+
+} // namespace
 
 const QString& ConfigDir() {
     static const QString dir = QDir::homePath() + "/.kivo/";
@@ -20,32 +51,18 @@ bool EnsureConfigDir() {
     return dir.exists();
 }
 
-std::vector<std::string> SplitLines(std::string_view data) {
+std::vector<std::string> SplitLines(std::string_view data, std::size_t first) {
     std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < data.size()) {
-        std::size_t nl = data.find('\n', pos);
-        if (nl == std::string_view::npos) {
-            lines.emplace_back(data.substr(pos));
-            break;
-        }
-        // A hand-edited file may end its lines with CR LF; the program never writes a CR
-        // there (TitleLine/CodeLine), so the CR belongs to the line end, not to the value.
-        std::size_t end = nl > pos && data[nl - 1] == '\r' ? nl - 1 : nl;
-        lines.emplace_back(data.substr(pos, end - pos));
-        pos = nl + 1;
-    }
+    ForEachLine(data, first, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
+std::size_t CountLines(std::string_view data) {
+    return ForEachLine(data, SIZE_MAX, [](std::string_view) {});
+}
+
 std::optional<std::string> ReadWholeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return ReadRegularFile(QFile::encodeName(path).toStdString());
 }
 
 bool WriteFileAtomically(const QString& path, std::string_view content) {
@@ -60,6 +77,40 @@ bool WriteFileAtomically(const QString& path, std::string_view content) {
         return false;
     }
     return file.commit();
+}
+
+bool StateFileGuard::Clear(const QString& path, QString& kept_as) {
+    kept_as.clear();
+    if (!unread_)
+        return true;
+    const QFileInfo old(path);
+    // Gone meanwhile, or an empty file: nothing to keep.
+    if ((!old.exists() && !old.isSymLink()) || (old.isFile() && old.size() == 0)) {
+        unread_ = false;
+        return true;
+    }
+    const QString base =
+        path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    // QFile::rename never replaces an existing file, so an earlier copy of the same second
+    // is not lost either.
+    for (int n = 1; n <= 100; ++n) {
+        const QString target = n == 1 ? base : base + "-" + QString::number(n);
+        if (QFile::rename(path, target)) {
+            kept_as = target;
+            unread_ = false;
+            return true;
+        }
+        if (!QFileInfo(target).exists())
+            return false; // the rename failed for another reason: a read-only folder
+    }
+    return false;
+}
+
+StateWrite StateFileGuard::Write(const QString& path, std::string_view content) {
+    StateWrite result;
+    if (Clear(path, result.kept_as))
+        result.written = WriteFileAtomically(path, content);
+    return result;
 }
 
 std::string TitleLine(std::string_view title) {

@@ -14,16 +14,44 @@ const QString& ConfigDir();
 // Creates the configuration directory (one level) when missing; true when it exists.
 bool EnsureConfigDir();
 
-// Splits file content into lines at line feeds (a CR right before one is part of the line
-// end); a final line feed ends the last line rather than starting an empty one.
-std::vector<std::string> SplitLines(std::string_view data);
+// Splits file content into lines. A line ends at a line feed, a CR LF or a lone CR (an editor
+// may write either; the program writes no CR inside a value), a UTF-8 byte-order mark before
+// the first line is skipped, and a final line end ends the last line rather than starting an
+// empty one. The lines before `first` are passed over without being copied.
+std::vector<std::string> SplitLines(std::string_view data, std::size_t first = 0);
+// How many lines SplitLines finds.
+std::size_t CountLines(std::string_view data);
 
-// Reads a whole file; nullopt when it cannot be opened.
+// Reads a whole regular file; nullopt when it cannot be opened or is no regular file (a FIFO
+// would block the reader, a device might never end).
 std::optional<std::string> ReadWholeFile(const QString& path);
 
 // Replaces the file atomically: either the old or the whole new content survives a crash
 // or a full disk. False when the file could not be written.
 bool WriteFileAtomically(const QString& path, std::string_view content);
+
+struct StateWrite {
+    bool written = false;
+    QString kept_as; // where a file that had not read whole was moved before this write
+};
+
+// Keeps a state file that did not read whole (it could not be opened, or some of its lines
+// could not be taken) from being written over: before the first write it is moved aside to
+// path + ".unreadable-YYYYMMDD-HHMMSS", so nothing the program could not read is destroyed.
+// An empty file holds nothing to keep and is simply replaced.
+class StateFileGuard {
+public:
+    void MarkUnread() { unread_ = true; }
+    bool unread() const { return unread_; }
+    // Moves an unread file at path aside. True when path may now be written; kept_as then
+    // names where the file went (empty when nothing was moved).
+    bool Clear(const QString& path, QString& kept_as);
+    // Clear, then WriteFileAtomically; nothing is written when the file could not be moved.
+    StateWrite Write(const QString& path, std::string_view content);
+
+private:
+    bool unread_ = false;
+};
 
 // One value per line: a line break inside a value would break the grouping of the file.
 // Titles get a blank in its place, codes and addresses a percent escape ("%0A", "%0D").

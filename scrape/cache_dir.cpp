@@ -1,5 +1,6 @@
 #include "scrape/cache_dir.h"
 
+#include "model/regular_file.h"
 #include "scrape/htmltext.h"
 
 #include <cerrno>
@@ -96,31 +97,7 @@ bool PrepareCacheDir(const std::string& dir) {
 }
 
 std::optional<std::string> ReadCacheFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        content.append(chunk, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
+    return ReadRegularFile(path, false);
 }
 
 bool WriteCacheFile(const std::string& path, const std::string& content) {

@@ -22,7 +22,8 @@ bool CacheDirSafe(const std::string& dir);
 std::string PrepareCacheDirProblem(const std::string& dir);
 bool PrepareCacheDir(const std::string& dir);
 
-// Whole content of a regular file; nullopt when missing, a link or unreadable.
+// Whole content of a regular file; nullopt when missing, a link, a FIFO, a device, a
+// directory or unreadable. Never waits for a writer.
 std::optional<std::string> ReadCacheFile(const std::string& path);
 
 // Writes to a temporary file beside path and renames it into place, so a reader never

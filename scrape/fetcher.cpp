@@ -2,6 +2,7 @@
 
 #include "model/continuation.h"
 #include "model/settings.h"
+#include "model/web_address.h"
 #include "scrape/cache_dir.h"
 #include "scrape/continuation_request.h"
 #include "scrape/downloader_command.h"
@@ -40,6 +41,9 @@ std::optional<std::string> ReadCached(const SettingsValues& settings, const std:
 // Returns why the cache directory could not take the file, empty when it could.
 std::string RunDownloader(const SettingsValues& settings, const std::string& address,
                           const std::string& target) {
+    // Anything else could reach the command as one of its options ("--input-file=...").
+    if (!IsWebAddress(address))
+        return {};
     if (std::string problem = PrepareCacheDirProblem(settings.tmp); !problem.empty())
         return problem;
     static std::atomic<unsigned> serial{0};

@@ -59,7 +59,7 @@ void FetchFiles(const std::vector<FileRequest>& requests, bool bypass_cache,
 std::optional<std::string> CachedFile(const std::string& name);
 
 // Runs the page downloader template for address; target receives the file only when the
-// command exits with 0.
+// command exits with 0. Only http and https addresses are handed to it.
 void RunDownloaderCommand(const std::string& address, const std::string& target);
 
 // Makes sure the cache directory exists, is safe to use and can be written.

@@ -1,5 +1,6 @@
 #include "scrape/page_worker.h"
 
+#include "model/bounded_text.h"
 #include "model/site.h"
 #include "scrape/fetcher.h"
 #include "scrape/modern_page.h"
@@ -36,9 +37,7 @@ void PageWorker::run() {
 
 void PageWorker::load(LoadOutcome& out) {
     // A history navigation is started with the address of the entry it returns to.
-    std::string url = address;
-    if (is_video_)
-        url = SiteOrigin() + "/watch?v=" + url;
+    const std::string url = is_video_ ? WatchURL(address) : address;
     // A fresh load may use the cache; only a refresh bypasses it.
     FetchResult page = FetchPage(url, history_nav && bypass_cache, &abort);
     out.fetched = true;
@@ -53,6 +52,7 @@ void PageWorker::load(LoadOutcome& out) {
     }
     out.result = is_video_ ? ReadWatchPage(page.text, address) : ReadListingPage(page.text, url);
     out.result.status = page.status;
+    BoundPageTexts(out.result);
     // Thumbnails are prefetched here, several at a time, so drawing the page only reads the
     // cache.
     std::vector<FileRequest> thumbs;

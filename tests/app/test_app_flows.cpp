@@ -239,6 +239,7 @@ private slots:
         QListWidget* list = listOf(&app->form10);
         // Newest first; a video is listed by its video title, a listing by its page title.
         QCOMPARE(test::Rows(list), (QStringList{"[S] Later", "[V] Quick"}));
+        app->form10.FlushHistory();
         QCOMPARE(StateFile("history"),
                  "1\nQuick\nquick\n0\nLater\n" + Q(SearchURL("later")) + "\n");
 

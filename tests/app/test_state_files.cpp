@@ -31,6 +31,41 @@ QByteArray WithCrLf(QByteArray lf) {
     return lf.replace("\n", "\r\n");
 }
 
+QByteArray WithCr(QByteArray lf) {
+    return lf.replace("\n", "\r");
+}
+
+// What a file reads as: without a byte-order mark, every line end a line feed.
+QByteArray WithLf(QByteArray data) {
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    return data.replace("\r\n", "\n").replace('\r', '\n');
+}
+
+// Bytes no state file could be read from, the same in every run.
+QByteArray Junk(int size) {
+    QByteArray bytes;
+    quint32 x = 2463534242u;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes += char(x & 0xFF);
+    }
+    return bytes;
+}
+
+// n page-list entries, listings and videos in turn, each of its own.
+QByteArray Entries(const QByteArray& name, int n) {
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        out += i % 2 ? "1\n" + name + " " + id + "\nv" + id + "\n"
+                     : "0\n" + name + " " + id + "\nhttps://old.test/results?q=" + id + "\n";
+    }
+    return out;
+}
+
 QStringList Rows(QWidget* window) {
     QStringList rows;
     auto* list = window->findChild<QListWidget*>("ListBox1");
@@ -81,6 +116,8 @@ private slots:
         QVERIFY(site.start());
         env = std::make_unique<test::TestEnv>(&site);
         settings = SettingsStore::instance().get();
+        site.setBody("/results?q=fox", "<html><head><title>Fox - YouTube</title></head>"
+                                       "<body><ol class=\"item-section\"></ol></body></html>");
     }
 
     void init() {
@@ -139,6 +176,96 @@ private slots:
                  QByteArray("; KIVO playlist\nClip\nvid1\n"));
     }
 
+    // A state file is either read whole, and then saved again with all it held, or it is kept:
+    // moved aside, byte for byte, before anything is written over it, and the user told where.
+    void damagedFilesAreKeptOrReadWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: a folder in the file's place
+        QTest::addColumn<bool>("kept");
+        const QByteArray tmp = QByteArray::fromStdString(settings.tmp);
+        QByteArray playlist = "; KIVO playlist\n";
+        for (int i = 0; i < 25; ++i)
+            playlist += "Entry " + QByteArray::number(i) + "\ncode" + QByteArray::number(i) + "\n";
+        // Restored tabs load from the local site only.
+        const QByteArray origin = QByteArray::fromStdString(SiteOrigin());
+        const QByteArray session =
+            "0\n0\n" + origin + "/results?q=a\n1\nvid1&list=PL1\n0\n" + origin + "/x\n";
+
+        QTest::newRow("playlist, CR-only line ends") << "playlist" << WithCr(playlist) << false;
+        QTest::newRow("playlist, byte-order mark") << "playlist"
+                                                   << "\xEF\xBB\xBF" + playlist << false;
+        QTest::newRow("playlist, nothing in it") << "playlist" << QByteArray("") << false;
+        QTest::newRow("playlist, random bytes") << "playlist" << Junk(600) << true;
+        QTest::newRow("playlist, a title without its code")
+            << "playlist" << playlist + "Lonely title\n"
+            << true;
+        QTest::newRow("history, CR-only line ends")
+            << "history" << WithCr(Entries("Seen", 50)) << false;
+        QTest::newRow("history, a kind line that is no kind")
+            << "history" << Entries("Seen", 4).replace("1\nSeen 1", "V\nSeen 1") << true;
+        QTest::newRow("history, last entry cut short")
+            << "history" << Entries("Seen", 4) + "1\nCut" << true;
+        QTest::newRow("history, a folder in its place") << "history" << QByteArray() << true;
+        QTest::newRow("session, CR-only line ends") << "session" << WithCr(session) << false;
+        QTest::newRow("session, random bytes") << "session" << Junk(300) << true;
+        QTest::newRow("session, kind line without its address") << "session" << session + "1\n"
+                                                                << true;
+        QTest::newRow("bookmarks, byte-order mark and CR LF")
+            << "bookmarks"
+            << "\xEF\xBB\xBF" + WithCrLf(Entries("Marked", 6)) << false;
+        QTest::newRow("bookmarks, random bytes") << "bookmarks" << Junk(500) << true;
+        QTest::newRow("config, six lines")
+            << "config" << tmp + "\n/bin/true {URL}\ny\ne\n0\nsixth\n"
+            << true;
+        QTest::newRow("config, switch neither 0 nor 1")
+            << "config" << tmp + "\n/bin/true {URL}\ny\ne\non\n"
+            << true;
+    }
+    void damagedFilesAreKeptOrReadWhole() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, kept);
+        const QString path = ConfigDir() + name;
+        if (content.isNull())
+            QVERIFY(QDir().mkpath(path + "/inside"));
+        else
+            writeState(name.toUtf8().constData(), content);
+
+        // Start, load a page, bookmark it, press OK in Prefs and close: every file is written.
+        app = std::make_unique<AppWindows>([] {});
+        app->form1.show();
+        const int t = app->form1.NewTab(true, true);
+        app->form1.StartSearchLoad(SearchURL("fox"), t);
+        QVERIFY(QTest::qWaitFor([&] { return app->form1.state().records[t].done; }, 10000));
+        QVERIFY(!app->form1.state().records[t].failed);
+        app->form4.AddBookmark(app->form1.state().records[t]);
+        app->form3.show();
+        QVERIFY(app->form3.close()); // saves the settings
+        QVERIFY(app->form1.close());
+        app->form10.FlushHistory();
+
+        const QStringList aside =
+            QDir(ConfigDir()).entryList({name + ".unreadable-*"}, QDir::AllEntries | QDir::Hidden);
+        const QString keptMessage = "Could not read all of " + path + "; it was kept as ";
+        const QStringList told = dialogs->messages.filter(keptMessage);
+        QVERIFY(QFileInfo(path).isFile());
+        if (!kept) {
+            QCOMPARE(aside, QStringList{});
+            QCOMPARE(told, QStringList{});
+            // Nothing was lost: what was read is saved again, now with plain line ends.
+            const QByteArray saved = test::ReadBytes(path);
+            QVERIFY2(saved.startsWith(WithLf(content)), saved.left(200).constData());
+            return;
+        }
+        QCOMPARE(aside.size(), 1);
+        const QString keptAs = ConfigDir() + aside.first();
+        QCOMPARE(told, QStringList{keptMessage + keptAs + "."});
+        if (content.isNull())
+            QVERIFY(QFileInfo::exists(keptAs + "/inside"));
+        else
+            QCOMPARE(test::ReadBytes(keptAs), content);
+    }
+
     // Every state file saved on a full disk reports it and keeps its old content whole.
     void fullDiskKeepsEveryFile() {
         const QByteArray history = "0\nOld listing\nhttps://old/results?q=x\n";
@@ -158,6 +285,7 @@ private slots:
         {
             FullDisk full;
             app->form10.AddGlobalHistory("New page", "newvid", true);
+            app->form10.FlushHistory(); // written on a thread of its own
             QTest::mouseClick(app->form4.findChild<QPushButton*>("Button3"), Qt::LeftButton);
             app->form3.show();
             QTest::mouseClick(app->form3.Button1, Qt::LeftButton); // "OK"

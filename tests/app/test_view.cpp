@@ -11,6 +11,7 @@
 #include "model/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
+#include "support/list_rows.h"
 #include "support/recording_script.h"
 #include "support/view_pages.h"
 
@@ -155,6 +156,8 @@ private slots:
     }
 
     void init() {
+        // The window saves its tabs as they change; every test starts without any.
+        QFile::remove(ConfigDir() + "session");
         dialogs = std::make_unique<test::FakeDialogs>();
         app = std::make_unique<AppWindows>([] {});
         form = &app->form1;
@@ -1081,13 +1084,44 @@ private slots:
         QCOMPARE(custom_playlist().entries(), (std::vector<cp_entry>{{"am0", "Fish & chips"}}));
     }
 
+    // A hostile page with a title of megabytes gets one cut to a bound, marked with "…", in
+    // every place it is shown: it costs the window no more than a normal page.
+    void hugeTitlesReachTheWindowBounded() {
+        const QString ellipsis = QString::fromUtf8("\xE2\x80\xA6");
+        auto bounded = [&](const QString& text) {
+            return text.endsWith(ellipsis) && text.toUtf8().size() <= 1000 &&
+                   text.toUtf8().size() > 900;
+        };
+        serveWatch("huge", {QString(20'000'000, 'T'), "hg", 1, {}, {}});
+        int v = openVideo("huge");
+        QVERIFY(waitLoaded(v, 30000));
+        QVERIFY(bounded(form->Edit1->text()));
+        QCOMPARE(form->tabs().caption(v), QString(20, 'T') + "...");
+        QVERIFY(form->Edit1->width() < 30000);
+
+        serveListing("hugeitem", {"Listing", "hi", 2, {}, QString(2'000'000, 'I')});
+        int t = openListing("hugeitem");
+        QVERIFY(waitLoaded(t, 30000));
+        QVERIFY(bounded(memoLine(0, 0)));
+        QCOMPARE(memoLine(1, 0), QString("hi 1"));
+
+        // Newest first: the listing, then the watch page.
+        const QStringList history = test::Rows(app->form10.findChild<QListWidget*>("ListBox1"));
+        QVERIFY(history.size() >= 2);
+        QCOMPARE(history[0], QString("[S] Listing"));
+        QVERIFY(bounded(history[1].mid(4)));
+    }
+
     void titleBoxGrowsWithLongTitles() {
         QString title = QString("Long title ").repeated(12);
         serveWatch("long", {title, "rel", 1, {}, {}});
         int v = openVideo("long");
         QVERIFY(waitLoaded(v));
         QCOMPARE(form->Edit1->text(), title.trimmed());
-        int measured = QFontMetrics(form->Label1->font()).horizontalAdvance(title.trimmed());
+        // Measured in the 18-pixel font of the title row, whatever font Label1 was given.
+        QFont large = form->font();
+        large.setPixelSize(18);
+        int measured = QFontMetrics(large).horizontalAdvance(title.trimmed());
         QCOMPARE(form->Edit1->width(), measured + 10);
         QVERIFY(form->Edit1->x() + form->Edit1->width() > form->width());
     }

@@ -22,12 +22,17 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// What the lines stand for: a CR before a line feed belongs to the line end.
-std::string WithoutCarriageReturns(std::string_view file) {
+// What the lines stand for: a leading byte-order mark is no text, and CR LF and a lone CR
+// are line ends like a line feed.
+std::string WithLineFeeds(std::string_view file) {
+    if (file.substr(0, 3) == "\xEF\xBB\xBF")
+        file.remove_prefix(3);
     std::string out;
     for (std::size_t i = 0; i < file.size(); ++i) {
-        if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n'))
+        if (file[i] != '\r')
             out += file[i];
+        else if (!(i + 1 < file.size() && file[i + 1] == '\n'))
+            out += '\n';
     }
     return out;
 }
@@ -38,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = kivo::SplitLines(file);
     for (const std::string& line : lines)
-        FUZZ_CHECK(line.find('\n') == std::string::npos);
-    const std::string plain = WithoutCarriageReturns(file);
+        FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
+    FUZZ_CHECK(kivo::CountLines(file) == lines.size());
+    const std::string plain = WithLineFeeds(file);
     FUZZ_CHECK(JoinLines(lines) == plain || JoinLines(lines) == plain + '\n');
 
     // Each writer's output reads back into as many records as it was given.

@@ -155,10 +155,39 @@ private slots:
         TForm4 form(&host);
         QCOMPARE(dialogs.messages, QStringList{"Cannot open bookmarks file."});
         QCOMPARE(List(form)->count(), 0);
-        // Saving cannot replace the folder either.
+        // What could not be read is moved aside before the first save, and the user told.
         form.AddBookmark(LoadedTab(true, "abc", "T"));
-        QCOMPARE(dialogs.messages.last(), QString("Could not save bookmarks."));
+        const QStringList aside = QDir(ConfigDir()).entryList({"bookmarks.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(dialogs.messages,
+                 (QStringList{"Cannot open bookmarks file.",
+                              "Could not read all of " + Bookmarks::FilePath() +
+                                  "; it was kept as " + ConfigDir() + aside.first() + "."}));
+        QVERIFY(QFileInfo(ConfigDir() + aside.first()).isDir());
         QCOMPARE(Rows(List(form)), QStringList{"[V] T"});
+        Bookmarks saved;
+        QCOMPARE(saved.Load(), Bookmarks::LoadResult::Loaded);
+        QCOMPARE(saved.count(), 1);
+    }
+
+    // A save that keeps failing is reported once, until one works again.
+    void failingSaveIsReportedOnce() {
+        QVERIFY(EnsureConfigDir());
+        FakeDialogs dialogs;
+        FakeTabHost host;
+        TForm4 form(&host);
+        QVERIFY(QDir().mkpath(Bookmarks::FilePath()));
+        form.AddBookmark(LoadedTab(true, "a", "A"));
+        form.AddBookmark(LoadedTab(true, "b", "B"));
+        QCOMPARE(dialogs.messages, QStringList{"Could not save bookmarks."});
+        QVERIFY(QDir(Bookmarks::FilePath()).removeRecursively());
+        form.AddBookmark(LoadedTab(true, "c", "C"));
+        QVERIFY(QFileInfo(Bookmarks::FilePath()).isFile());
+        QVERIFY(QFile::remove(Bookmarks::FilePath()));
+        QVERIFY(QDir().mkpath(Bookmarks::FilePath()));
+        form.AddBookmark(LoadedTab(true, "d", "D"));
+        QCOMPARE(dialogs.messages.size(), 2);
+        QVERIFY(QDir(Bookmarks::FilePath()).removeRecursively());
     }
 
     void noConfigDir() {

@@ -72,8 +72,13 @@ private slots:
             << QByteArray("; KIVO playlist \nt\nc\n") << false << QStringList{};
         QTest::newRow("CR LF line ends")
             << QByteArray("; KIVO playlist\r\nt\r\nc\r\n") << true << QStringList{"t", "c"};
-        QTest::newRow("header with a CR of its own")
-            << QByteArray("; KIVO playlist\r\r\nt\nc\n") << false << QStringList{};
+        // A CR alone ends a line too: the header line is whole, an empty title follows.
+        QTest::newRow("header, then a CR of its own")
+            << QByteArray("; KIVO playlist\r\r\nt\nc\n") << true << QStringList{"", "t"};
+        QTest::newRow("CR-only line ends")
+            << QByteArray("; KIVO playlist\rt\rc\r") << true << QStringList{"t", "c"};
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF; KIVO playlist\nt\nc\n") << true << QStringList{"t", "c"};
         QTest::newRow("header only") << QByteArray("; KIVO playlist\n") << true << QStringList{};
         QTest::newRow("three lines, one entry")
             << QByteArray("; KIVO playlist\nTitle\ncode1\nlonely\n") << true
@@ -152,13 +157,13 @@ private slots:
 
     void saveDefaultRoundTrip() {
         CustomPlaylist list;
-        QVERIFY(list.SaveDefault());
+        QVERIFY(list.SaveDefault().written);
         QFile f(CustomPlaylist::DefaultPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("; KIVO playlist\n"));
         f.close();
         list.Add("v1&list=PL", "First");
-        QVERIFY(list.SaveDefault());
+        QVERIFY(list.SaveDefault().written);
         CustomPlaylist fresh;
         QCOMPARE(fresh.LoadDefault(), PlaylistLoad::Loaded);
         QCOMPARE(fresh.entries(), list.entries());
@@ -340,7 +345,8 @@ private slots:
         QTest::addColumn<int>("button"); // 4 Play, 5 Play all, 12 from this video
         QTest::addColumn<QStringList>("args");
         const QString a = kOrigin + "/watch?v=a&list=PL";
-        const QString b = kOrigin + "/watch?v=b c'\"";
+        // The list part stays; only what cannot stand in an address is escaped.
+        const QString b = kOrigin + "/watch?v=b%20c%27%22";
         QTest::newRow("play") << 4 << QStringList{b};
         QTest::newRow("play all") << 5 << QStringList{a, b};
         QTest::newRow("from this video") << 12 << QStringList{b};

@@ -4,6 +4,7 @@
 #include "support/fake_dialogs.h"
 #include "support/fake_tab_host.h"
 #include "support/list_rows.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,7 +75,8 @@ private slots:
             form.AddGlobalHistory(f[0].toStdString(), f[1].toStdString(), f[2] == "1");
         }
         QCOMPARE(Rows(List(form)), rows);
-        // Every add is saved at once, and a fresh window shows the same list.
+        // Every add is saved, and a fresh window shows the same list.
+        form.FlushHistory();
         TForm10 again(&host);
         QCOMPARE(Rows(List(again)), rows);
         QVERIFY(dialogs.messages.isEmpty());
@@ -86,6 +88,7 @@ private slots:
         TForm10 form(&host);
         form.AddGlobalHistory("Search", "https://site.test/results?q=x", false);
         form.AddGlobalHistory("Clip", "abc&list=PL1", true);
+        form.FlushHistory();
         QCOMPARE(FileText(), QByteArray("0\nSearch\nhttps://site.test/results?q=x\n"
                                         "1\nClip\nabc&list=PL1\n"));
     }
@@ -119,7 +122,7 @@ private slots:
         GlobalHistory h;
         h.Add({"two\nlines", "https://site.test/c\n1\nx", false});
         h.Add({"after", "abc&list=PL1", true});
-        QVERIFY(h.Save());
+        QVERIFY(h.Save().written);
         GlobalHistory fresh;
         QCOMPARE(fresh.Load(), GlobalHistory::LoadResult::Loaded);
         QCOMPARE(fresh.count(), 2);
@@ -150,22 +153,124 @@ private slots:
         QCOMPARE(List(form)->count(), 0);
     }
 
+    // A save that keeps failing is reported once, not at every page; a save that works again
+    // makes the next failure count as new.
     void saveFailureKeepsEntries() {
         FakeDialogs dialogs;
         FakeTabHost host;
         TForm10 form(&host);
         form.AddGlobalHistory("A", "a", true);
+        form.FlushHistory();
         QVERIFY(QFile::remove(GlobalHistory::FilePath()));
         QVERIFY(QDir().mkpath(GlobalHistory::FilePath()));
         form.AddGlobalHistory("B", "b", true);
+        form.FlushHistory();
         QCOMPARE(dialogs.messages, QStringList{"Cannot save history."});
-        QCOMPARE(form.history().count(), 2);
-        QCOMPARE(Rows(List(form)), (QStringList{"[V] B", "[V] A"}));
+        form.AddGlobalHistory("B2", "b2", true);
+        form.AddGlobalHistory("B3", "b3", true);
+        form.FlushHistory();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(form.history().count(), 4);
+        QCOMPARE(Rows(List(form)), (QStringList{"[V] B3", "[V] B2", "[V] B", "[V] A"}));
         // The next change tries again.
         QVERIFY(QDir(GlobalHistory::FilePath()).removeRecursively());
         form.AddGlobalHistory("C", "c", true);
+        form.FlushHistory();
         QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(FileText(), QByteArray("1\nA\na\n1\nB\nb\n1\nC\nc\n"));
+        QCOMPARE(FileText(), QByteArray("1\nA\na\n1\nB\nb\n1\nB2\nb2\n1\nB3\nb3\n1\nC\nc\n"));
+        QVERIFY(QFile::remove(GlobalHistory::FilePath()));
+        QVERIFY(QDir().mkpath(GlobalHistory::FilePath()));
+        form.AddGlobalHistory("D", "d", true);
+        form.FlushHistory();
+        QCOMPARE(dialogs.messages, (QStringList{"Cannot save history.", "Cannot save history."}));
+    }
+
+    // Only the newest entries are kept, from the file and while adding; the window lists them.
+    void boundedToTheNewest() {
+        const int max = int(GlobalHistory::kMaxEntries);
+        QByteArray file;
+        for (int i = 0; i < max + 5; ++i)
+            file += "1\nT" + QByteArray::number(i) + "\nc" + QByteArray::number(i) + "\n";
+        WriteFile(file);
+        FakeDialogs dialogs;
+        FakeTabHost host;
+        TForm10 form(&host);
+        QCOMPARE(form.history().count(), max);
+        QCOMPARE(form.history().entries().front(), (ghevent{"T5", "c5", true}));
+        QCOMPARE(List(form)->count(), max);
+        QCOMPARE(List(form)->item(0)->text(), "[V] T" + QString::number(max + 4));
+        QCOMPARE(List(form)->item(max - 1)->text(), QString("[V] T5"));
+
+        form.AddGlobalHistory("New", "new", false);
+        QCOMPARE(form.history().count(), max);
+        QCOMPARE(form.history().entries().front().title, std::string("T6"));
+        QCOMPARE(List(form)->count(), max);
+        QCOMPARE(List(form)->item(0)->text(), QString("[S] New"));
+        QCOMPARE(List(form)->item(max - 1)->text(), QString("[V] T6"));
+        // A page seen again moves up and pushes nothing out.
+        form.AddGlobalHistory("T6", "c6", true);
+        QCOMPARE(form.history().count(), max);
+        QCOMPARE(List(form)->item(0)->text(), QString("[V] T6"));
+        QCOMPARE(List(form)->item(max - 1)->text(), QString("[V] T7"));
+
+        form.FlushHistory();
+        GlobalHistory saved;
+        QCOMPARE(saved.Load(), GlobalHistory::LoadResult::Loaded);
+        QCOMPARE(saved.count(), max);
+        QCOMPARE(saved.entries().front().title, std::string("T7"));
+        QCOMPARE(saved.entries().back(), (ghevent{"T6", "c6", true}));
+        QVERIFY(dialogs.messages.isEmpty());
+        // Cut to the newest on purpose: that is no file to keep aside.
+        QCOMPARE(QDir(ConfigDir()).entryList({"history.*"}), QStringList{});
+    }
+
+    // A file that did not read whole is moved aside, byte for byte, before the first save.
+    void partlyReadFileIsKept_data() {
+        QTest::addColumn<QByteArray>("file"); // null: a folder in the file's place
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("a kind line that is no kind")
+            << QByteArray("0\nA\na\nx\nB\nb\n") << QStringList{"[V] B", "[S] A"};
+        QTest::newRow("last entry cut short")
+            << QByteArray("0\nA\na\n1\nB\n") << QStringList{"[S] A"};
+        QTest::newRow("random bytes")
+            << QByteArray("\x8f\x00\xc3\n\x01\xff\xfe\x80", 8) << QStringList{};
+        QTest::newRow("a folder in its place") << QByteArray() << QStringList{};
+    }
+    void partlyReadFileIsKept() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        if (file.isNull())
+            QVERIFY(QDir().mkpath(GlobalHistory::FilePath() + "/inside"));
+        else
+            WriteFile(file);
+        FakeDialogs dialogs;
+        FakeTabHost host;
+        TForm10 form(&host);
+        QCOMPARE(Rows(List(form)), rows);
+        const QStringList atStart = dialogs.messages;
+        QCOMPARE(QDir(ConfigDir()).entryList({"history.*"}), QStringList{});
+
+        form.AddGlobalHistory("New", "new", true);
+        form.FlushHistory();
+        const QStringList aside = QDir(ConfigDir()).entryList({"history.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        const QString kept = ConfigDir() + aside.first();
+        if (file.isNull())
+            QVERIFY(QFileInfo::exists(kept + "/inside"));
+        else
+            QCOMPARE(test::ReadBytes(kept), file);
+        QCOMPARE(dialogs.messages,
+                 atStart + QStringList{"Could not read all of " + GlobalHistory::FilePath() +
+                                       "; it was kept as " + kept + "."});
+        // What was read is saved with the new entry; the next save moves nothing more.
+        QCOMPARE(Rows(List(form)), QStringList{"[V] New"} + rows);
+        form.AddGlobalHistory("Newer", "newer", true);
+        form.FlushHistory();
+        QCOMPARE(QDir(ConfigDir()).entryList({"history.unreadable-*"}).size(), 1);
+        QCOMPARE(dialogs.messages.size(), atStart.size() + 1);
+        GlobalHistory saved;
+        saved.Load();
+        QCOMPARE(saved.count(), rows.size() + 2);
     }
 
     void clearLeavesEmptyFile() {

@@ -4,6 +4,7 @@
 #include "gui/buttontablist.h"
 #include "gui/form1.h"
 #include "model/site.h"
+#include "model/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
 #include "support/view_pages.h"
@@ -43,6 +44,8 @@ private slots:
     }
 
     void init() {
+        // The window saves its tabs as they change; every test starts without any.
+        QFile::remove(ConfigDir() + "session");
         form = std::make_unique<TForm1>();
         form->resize(800, 550);
         form->show();

@@ -6,7 +6,11 @@
 #include "model/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
+#include "support/test_files.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace kivo;
@@ -54,7 +58,76 @@ private slots:
         QCOMPARE(lines[4], std::string("abc&list=PL1"));
         QCOMPARE(lines[5], std::string("0"));
         QCOMPARE(lines[6], std::string(""));
+        // The last kind line had no address: the file did not read whole, so it was kept.
+        const QStringList aside = QDir(ConfigDir()).entryList({"session.unreadable-*"});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(test::ReadBytes(ConfigDir() + aside.first()), QByteArray::fromStdString(session));
+        QCOMPARE(dialogs.messages,
+                 QStringList{"Could not read all of " + ConfigDir() + "session; it was kept as " +
+                             ConfigDir() + aside.first() + "."});
+        QVERIFY(QFile::remove(ConfigDir() + aside.first()));
+    }
+
+    // Restored tabs that do not fit show from the first one, which is current.
+    void restoreShowsTheStripFromItsStart() {
+        test::FakeDialogs dialogs;
+        std::string session = "0\n";
+        for (int i = 0; i < 30; ++i)
+            session += "1\nstrip" + std::to_string(i) + "\n";
+        QVERIFY(WriteFileAtomically(ConfigDir() + "session", session));
+        TForm1 form;
+        form.show();
+        QCOMPARE(form.tabs().count(), 30);
+        QVERIFY2(form.tabs().ScrollMax() > 0, "the tabs must not all fit");
+        QCOMPARE(form.tabs().ScrollPosition(), 0);
+        QVERIFY(form.tabs().TabButton(0)->isVisible());
+        QCOMPARE(form.tabs().TabIndex(), 0);
+    }
+
+    // Shortly after the tabs change the file follows, without the window being closed, so a
+    // crash or a kill loses no more than the last moments.
+    void sessionFollowsTheTabs() {
+        test::FakeDialogs dialogs;
+        QFile::remove(ConfigDir() + "session");
+        TForm1 form;
+        form.show();
+        const int t = form.NewTab(true, true);
+        form.StartVideoLoad("first", t);
+        QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
+        const int u = form.NewTab(false, true);
+        form.StartSearchLoad(SiteOrigin() + "/results?q=b", u);
+        form.tabs().SetTabIndex(u);
+        form.MoveTab(-1);
+        QTRY_COMPARE(
+            test::ReadBytes(ConfigDir() + "session"),
+            QByteArray::fromStdString("0\n0\n" + SiteOrigin() + "/results?q=b\n1\nfirst\n"));
+        form.CloseTab(0);
+        QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
         QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // A session that cannot be saved is reported once, however often the tabs change.
+    void failingSaveIsReportedOnce() {
+        test::FakeDialogs dialogs;
+        QFile::remove(ConfigDir() + "session");
+        TForm1 form;
+        form.show();
+        QVERIFY(QDir().mkpath(ConfigDir() + "session"));
+        form.NewTab(false, true);
+        QTRY_COMPARE(dialogs.messages, QStringList{"Cannot save session."});
+        form.NewTab(false, true);
+        form.NewTab(false, true);
+        form.FormClose(); // fails again, and says nothing new
+        QCOMPARE(dialogs.messages, QStringList{"Cannot save session."});
+        // Once it works again, a new failure is new.
+        QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
+        form.NewTab(false, true);
+        QTRY_VERIFY(QFileInfo(ConfigDir() + "session").isFile());
+        QVERIFY(QFile::remove(ConfigDir() + "session"));
+        QVERIFY(QDir().mkpath(ConfigDir() + "session"));
+        form.NewTab(false, true);
+        QTRY_COMPARE(dialogs.messages.size(), 2);
+        QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
     }
 
     void emptyOrMissingSessionGivesNoTab() {

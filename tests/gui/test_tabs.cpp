@@ -4,6 +4,7 @@
 #include "gui/form1.h"
 #include "model/caption.h"
 #include "model/site.h"
+#include "model/statefile.h"
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
 
@@ -58,6 +59,15 @@ class TestTabs : public QObject {
             timeout);
     }
     QString caption(int tab) { return form->tabs().caption(tab); }
+    // A key as typed: to the focused control, or the window when none has the focus.
+    bool typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return false;
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : form.get(), key, modifiers);
+        return true;
+    }
     TAB& rec(int tab) { return form->state().records[tab]; }
 
 private slots:
@@ -70,6 +80,11 @@ private slots:
         site.setBody("/results?q=a&page=2", ListingPage("Page two", 4, o));
         site.setBody("/results?q=slow", ListingPage("Slow", 2, o));
         site.setDelay("/results?q=slow", 600);
+        // Each served once only: a second load of these would come from the cache at once.
+        for (const char* late : {"late1", "late2", "late3"}) {
+            site.setBody(QString("/results?q=") + late, ListingPage("Late", 3, o));
+            site.setDelay(QString("/results?q=") + late, 1500);
+        }
         site.setBody("/watch?v=vid1", WatchPage("Video one"));
         site.setBody("/watch?v=vid2&list=PL1", WatchPage("Video two"));
         site.setStatus("/results?q=missing", 404);
@@ -78,6 +93,8 @@ private slots:
     }
 
     void init() {
+        // The window saves its tabs as they change; every test starts without any.
+        QFile::remove(ConfigDir() + "session");
         form = std::make_unique<TForm1>();
         closed.clear();
         form->hooks.AddClosedTab = [this](const std::string& title, const std::string& url,
@@ -203,6 +220,89 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form->search);
     }
 
+    // A load started later wins, even when an older load of the same tab finishes after it.
+    void lateResultOfSupersededLoadIsDropped() {
+        int t = form->NewTab(false, true);
+        form->StartSearchLoad(SearchURL("late1"), t);
+        form->StartSearchLoad(SearchURL("dogs"), t);
+        QVERIFY(waitLoaded(t));
+        QCOMPARE(caption(t), QString("Dogs"));
+        // The first load ends now and hands its page over.
+        auto finished = [this] {
+            for (const auto& w : form->state().search_workers)
+                if (!w->isFinished())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
+        QCOMPARE(site.requestCount("/results?q=late1"), 1);
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
+        form->Timer3Timer();
+        QCOMPARE(rec(t).list_url, SearchURL("dogs"));
+        QCOMPARE(rec(t).item_count, 5);
+        QCOMPARE(rec(t).page_title, std::string("Dogs"));
+        QCOMPARE(int(rec(t).history.size()), 1);
+        QCOMPARE(caption(t), QString("Dogs"));
+    }
+
+    // Refresh waits until the page has loaded: Ctrl+R during a load would start another one.
+    void refreshKeyIgnoredWhileLoading() {
+        int t = form->NewTab(false, true);
+        form->StartSearchLoad(SearchURL("cats"), t);
+        QVERIFY(waitLoaded(t));
+        QCOMPARE(rec(t).hist_pos, 0); // a history entry to refresh
+        form->StartSearchLoad(SearchURL("late2"), t);
+        const auto serial = rec(t).load_serial;
+        const int cats = site.requestCount("/results?q=cats");
+        QVERIFY(typeKey(Qt::Key_R, Qt::ControlModifier));
+        QCOMPARE(rec(t).load_serial, serial);
+        QVERIFY(waitLoaded(t));
+        QCOMPARE(rec(t).list_url, SearchURL("late2"));
+        QCOMPARE(site.requestCount("/results?q=cats"), cats);
+    }
+
+    // The tab keys act whatever other modifiers are held with Ctrl.
+    void tabKeysActWithOtherModifiers_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("extra");
+        const std::pair<const char*, int> keys[] = {
+            {"W", Qt::Key_W}, {"T", Qt::Key_T}, {"Z", Qt::Key_Z}, {"R", Qt::Key_R}};
+        const std::pair<const char*, int> extras[] = {
+            {"Shift", Qt::ShiftModifier},
+            {"Alt", Qt::AltModifier},
+            {"Shift+Alt", Qt::ShiftModifier | Qt::AltModifier}};
+        for (const auto& [name, key] : keys)
+            for (const auto& [extra_name, extra] : extras)
+                QTest::addRow("Ctrl+%s+%s", extra_name, name) << key << extra;
+    }
+    void tabKeysActWithOtherModifiers() {
+        QFETCH(int, key);
+        QFETCH(int, extra);
+        int reopened = 0;
+        form->hooks.ReopenClosedTab = [&reopened](int row) { reopened += row == 0; };
+        int t = form->NewTab(false, true);
+        form->StartSearchLoad(SearchURL("cats"), t);
+        QVERIFY(waitLoaded(t));
+        const int tabs = form->tabs().count();
+        const auto serial = rec(t).load_serial;
+        QVERIFY(typeKey(Qt::Key(key), Qt::ControlModifier | Qt::KeyboardModifiers(extra)));
+        switch (key) {
+        case Qt::Key_W:
+            QCOMPARE(form->tabs().count(), tabs - 1);
+            break;
+        case Qt::Key_T:
+            QCOMPARE(form->tabs().count(), tabs + 1);
+            break;
+        case Qt::Key_Z:
+            QCOMPARE(reopened, 1);
+            break;
+        case Qt::Key_R:
+            QVERIFY(rec(t).load_serial > serial);
+            QVERIFY(waitLoaded(t));
+            break;
+        }
+    }
+
     void duplicateCopiesAddressAndSearchText() {
         int a = form->NewTab(false, true);
         form->SetSearchText(a, "cats");
@@ -258,6 +358,16 @@ private slots:
         form->StartSearchLoad(SearchURL("missing"), failed);
         QVERIFY(waitLoaded(failed));
         form->CloseTab(failed);
+        // A tab that showed a page and then failed on the next keeps the old title: it is still
+        // a failed tab, not one to reopen.
+        int refailed = form->NewTab(true, true);
+        form->StartSearchLoad(SearchURL("cats"), refailed);
+        QVERIFY(waitLoaded(refailed));
+        form->StartSearchLoad(SearchURL("missing"), refailed);
+        QVERIFY(waitLoaded(refailed));
+        QVERIFY(rec(refailed).failed);
+        QVERIFY(!rec(refailed).page_title.empty());
+        form->CloseTab(refailed);
         int good = form->NewTab(true, true);
         form->StartVideoLoad("vid1", good);
         QVERIFY(waitLoaded(good));

@@ -40,15 +40,15 @@ GlobalHistory Filled(int g) {
 
 // The child: saves generations a and b in turn until killed (or a minute has passed).
 int SaveLoop(int a) {
-    const GlobalHistory first = Filled(a);
-    const GlobalHistory second = Filled(a + 1);
-    if (!first.Save())
+    GlobalHistory first = Filled(a);
+    GlobalHistory second = Filled(a + 1);
+    if (!first.Save().written)
         return 2;
     std::fputs("saved\n", stdout);
     std::fflush(stdout);
     QDeadlineTimer deadline(60000);
     for (int i = 1; !deadline.hasExpired(); ++i)
-        if (!(i % 2 ? second : first).Save())
+        if (!(i % 2 ? second : first).Save().written)
             return 3;
     return 0;
 }
@@ -60,7 +60,7 @@ class TestHistoryCrash : public QObject {
 private slots:
     void killedWhileSaving() {
         QVERIFY(EnsureConfigDir());
-        QVERIFY(Filled(0).Save());
+        QVERIFY(Filled(0).Save().written);
         int changed = 0;
         int last_gen = 0;
         for (int round = 0; round < 40; ++round) {

@@ -100,6 +100,53 @@ private slots:
         }
     }
 
+    // Only lines as the program writes them count as read whole; anything else is kept aside
+    // before the file is written again.
+    void whole_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("empty file") << QStringList{} << true;
+        QTest::newRow("no tab") << QStringList{"1"} << true;
+        QTest::newRow("tabs and a blank one")
+            << QStringList{"0", "0", "L", "1", "abc&list=PL1", "0", ""} << true;
+        QTest::newRow("first line other text") << QStringList{"yes"} << false;
+        QTest::newRow("first line empty") << QStringList{"", "1", "abc"} << false;
+        QTest::newRow("kind line 2") << QStringList{"0", "2", "abc"} << false;
+        QTest::newRow("kind line without address") << QStringList{"0", "1", "abc", "0"} << false;
+    }
+    void whole() {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, whole);
+        QCOMPARE(ParseSession(Lines(lines)).whole, whole);
+    }
+
+    // A file that did not read whole is moved aside at the first save; one that did is not.
+    void saveKeepsWhatWasNotRead_data() {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("read whole") << QByteArray("0\n1\nabc\n") << false;
+        QTest::newRow("CR-only line ends") << QByteArray("0\r1\rabc\r0\rL") << false;
+        QTest::newRow("odd kind line") << QByteArray("0\n1\nabc\nx\ndef\n") << true;
+        QTest::newRow("binary") << QByteArray("\x00\x01\x02\n\xff", 5) << true;
+    }
+    void saveKeepsWhatWasNotRead() {
+        QFETCH(QByteArray, old);
+        QFETCH(bool, kept);
+        QVERIFY(EnsureConfigDir());
+        WriteRaw(SessionFilePath(), old);
+        SessionFile file;
+        QCOMPARE(file.Read().status, SessionFileRead::Read);
+        const SessionSave save = file.Save(false, {{true, "new"}});
+        QCOMPARE(save.result, SessionSaveResult::Saved);
+        QCOMPARE(!save.kept_as.isEmpty(), kept);
+        if (kept) {
+            QFile aside(save.kept_as);
+            QVERIFY(aside.open(QIODevice::ReadOnly));
+            QCOMPARE(aside.readAll(), old);
+        }
+        QCOMPARE(ReadWholeFile(SessionFilePath()).value(), std::string("0\n1\nnew\n"));
+    }
+
     // A line break inside one address must not shift the pairs after it.
     void lineBreakKeepsPairs() {
         const std::vector<SessionTab> tabs = {
@@ -113,44 +160,44 @@ private slots:
     }
 
     void saveAndRead() {
-        QCOMPARE(ReadSessionFile().status, SessionFileRead::Missing);
+        SessionFile file;
+        QCOMPARE(file.Read().status, SessionFileRead::Missing);
         const std::vector<SessionTab> tabs = {{false, "L"}, {true, "abc&list=PL1"}};
         // The configuration directory is created when it is missing.
-        QCOMPARE(SaveSessionFile(true, tabs), SessionSaveResult::Saved);
-        const SessionFileRead read = ReadSessionFile();
+        QCOMPARE(file.Save(true, tabs).result, SessionSaveResult::Saved);
+        const SessionFileRead read = SessionFile().Read();
         QCOMPARE(read.status, SessionFileRead::Read);
-        const Session s = ParseSession(read.lines);
-        QVERIFY(s.maximized);
-        QVERIFY(s.tabs == tabs);
+        QVERIFY(read.session.maximized);
+        QVERIFY(read.session.tabs == tabs);
+        QVERIFY(read.session.whole);
     }
 
     void emptyFileReadsAsNothing() {
         QVERIFY(EnsureConfigDir());
         WriteRaw(SessionFilePath(), "");
-        const SessionFileRead read = ReadSessionFile();
+        const SessionFileRead read = SessionFile().Read();
         QCOMPARE(read.status, SessionFileRead::Read);
-        const Session s = ParseSession(read.lines);
-        QVERIFY(!s.maximized);
-        QVERIFY(s.tabs.empty());
+        QVERIFY(!read.session.maximized);
+        QVERIFY(read.session.tabs.empty());
     }
 
     void unreadable() {
         QVERIFY(EnsureConfigDir());
         // A folder in the file's place cannot be opened as a file, even by root.
         QVERIFY(QDir().mkpath(SessionFilePath()));
-        QCOMPARE(ReadSessionFile().status, SessionFileRead::Unreadable);
+        QCOMPARE(SessionFile().Read().status, SessionFileRead::Unreadable);
     }
 
     void cannotWrite() {
         QVERIFY(EnsureConfigDir());
         QVERIFY(QDir().mkpath(SessionFilePath()));
-        QCOMPARE(SaveSessionFile(false, {{false, "L"}}), SessionSaveResult::NotWritten);
+        QCOMPARE(SessionFile().Save(false, {{false, "L"}}).result, SessionSaveResult::NotWritten);
     }
 
     void noConfigDir() {
         // A plain file where the directory should be: it can be neither used nor created.
         WriteRaw(QDir::homePath() + "/.kivo", "x");
-        QCOMPARE(SaveSessionFile(false, {{false, "L"}}), SessionSaveResult::NoConfigDir);
+        QCOMPARE(SessionFile().Save(false, {{false, "L"}}).result, SessionSaveResult::NoConfigDir);
     }
 
     void cleanupTestCase() { init(); }

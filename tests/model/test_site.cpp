@@ -242,6 +242,44 @@ private slots:
         QCOMPARE(Q(ListLabel(is_video, address.toStdString(), "T")), label);
     }
 
+    // Real codes keep their address byte for byte; only what cannot stand in one is escaped.
+    void watchUrl_data() {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<QByteArray>("query"); // what follows "/watch?v="
+        const QList<QByteArray> unchanged = {"dQw4w9WgXcQ",
+                                             "_HSylqgVYQI",
+                                             "N4bU1i-XAxE",
+                                             "abc&list=PL1",
+                                             "p2&list=PLx-_Y1&index=2",
+                                             "abc&t=1m2s",
+                                             "abc&feature=youtu.be",
+                                             "abc%2Bx%2b",
+                                             "a(b)*!$,;:@/?=+.~"};
+        for (const QByteArray& code : unchanged)
+            QTest::newRow("kept: " + code) << code << code;
+        QTest::newRow("blank") << QByteArray("a b") << QByteArray("a%20b");
+        QTest::newRow("fragment mark") << QByteArray("abc#t=5") << QByteArray("abc%23t=5");
+        QTest::newRow("quotes") << QByteArray("a\"b'c") << QByteArray("a%22b%27c");
+        QTest::newRow("control bytes") << QByteArray("a\x01"
+                                                     "b\x7f\tc")
+                                       << QByteArray("a%01b%7F%09c");
+        QTest::newRow("line break") << QByteArray("a\r\nb") << QByteArray("a%0D%0Ab");
+        QTest::newRow("non-ASCII")
+            << QByteArray("\xc3\xa9t\xc3\xa9") << QByteArray("%C3%A9t%C3%A9");
+        QTest::newRow("stray high byte") << QByteArray("a\xff") << QByteArray("a%FF");
+        QTest::newRow("brackets and the like")
+            << QByteArray("<>[]{}|\\^`") << QByteArray("%3C%3E%5B%5D%7B%7D%7C%5C%5E%60");
+        QTest::newRow("percent without escape") << QByteArray("50%") << QByteArray("50%25");
+        QTest::newRow("percent with one digit") << QByteArray("a%2") << QByteArray("a%252");
+        QTest::newRow("percent before non-hex") << QByteArray("a%zz") << QByteArray("a%25zz");
+    }
+    void watchUrl() {
+        QFETCH(QByteArray, code);
+        QFETCH(QByteArray, query);
+        QCOMPARE(QByteArray::fromStdString(WatchURL(code.toStdString())),
+                 QByteArray(kOrigin) + "/watch?v=" + query);
+    }
+
     void builtAddresses() {
         QCOMPARE(Q(WatchURL("abc&list=PL1")), QString(kOrigin) + "/watch?v=abc&list=PL1");
         QCOMPARE(Q(SearchURL("a b+c")), QString(kOrigin) + "/results?q=a%20b%2Bc");

@@ -1,8 +1,16 @@
 #include "model/settings.h"
 #include "model/statefile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kivo;
 
@@ -21,16 +29,35 @@ private slots:
             << QByteArray("0\r\nT\r\nu\r\n") << QStringList{"0", "T", "u"};
         QTest::newRow("CR LF, no final line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
         QTest::newRow("empty CR LF lines") << QByteArray("\r\n\r\nx") << QStringList{"", "", "x"};
-        QTest::newRow("CR inside a line kept") << QByteArray("a\rb\n") << QStringList{"a\rb"};
-        QTest::newRow("lone CR at the end kept") << QByteArray("a\nb\r") << QStringList{"a", "b\r"};
+        // Old Mac editors end lines with a CR alone; the program never writes one in a value.
+        QTest::newRow("CR-only line ends")
+            << QByteArray("0\rT\ru\r1\rV\rv") << QStringList{"0", "T", "u", "1", "V", "v"};
+        QTest::newRow("lone CR at the end") << QByteArray("a\nb\r") << QStringList{"a", "b"};
+        QTest::newRow("mixed line ends")
+            << QByteArray("a\r\nb\rc\nd") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("CR, then CR LF: an empty line between")
+            << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("byte-order mark skipped") << QByteArray("\xEF\xBB\xBF"
+                                                               "0\nT\n")
+                                                 << QStringList{"0", "T"};
+        QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList{};
+        QTest::newRow("byte-order mark only at the start") << QByteArray("a\n\xEF\xBB\xBF"
+                                                                         "b")
+                                                           << QStringList{"a", "\xEF\xBB\xBF"
+                                                                               "b"};
     }
     void splitLines() {
         QFETCH(QByteArray, data);
         QFETCH(QStringList, lines);
-        QStringList got;
-        for (const auto& l : SplitLines(data.toStdString()))
-            got << QString::fromStdString(l);
-        QCOMPARE(got, lines);
+        auto strings = [](const std::vector<std::string>& v) {
+            QStringList out;
+            for (const auto& l : v)
+                out << QString::fromStdString(l);
+            return out;
+        };
+        QCOMPARE(strings(SplitLines(data.toStdString())), lines);
+        QCOMPARE(CountLines(data.toStdString()), std::size_t(lines.size()));
+        QCOMPARE(strings(SplitLines(data.toStdString(), 2)), lines.mid(2));
     }
 
     void parseConfig_data() {
@@ -89,6 +116,101 @@ private slots:
         QCOMPARE(ReadWholeFile(path).value(), std::string("second\n"));
         QVERIFY(!WriteFileAtomically(dir.filePath("missing/f"), "x"));
         QVERIFY(!ReadWholeFile(dir.filePath("missing/f")).has_value());
+    }
+
+    // A FIFO in a state file's place would hold the start-up until someone wrote to it.
+    void onlyRegularFilesAreRead() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("fifo");
+        QCOMPARE(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+        auto read = std::async(std::launch::async, [&fifo] { return ReadWholeFile(fifo); });
+        const bool done = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!done) // opening the other end frees a reader stuck in open(), so the test can end
+            ::close(::open(fifo.toUtf8().constData(), O_WRONLY | O_NONBLOCK));
+        QVERIFY2(done, "the read waited on a FIFO");
+        QVERIFY(!read.get().has_value());
+        QVERIFY(!ReadWholeFile(dir.path()).has_value());
+        QVERIFY(WriteFileAtomically(dir.filePath("real"), "content"));
+        QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("link")));
+        QCOMPARE(ReadWholeFile(dir.filePath("link")).value(), std::string("content"));
+    }
+
+    // A file that did not read whole is moved aside before the first write, byte for byte,
+    // and only then; one that read whole is simply replaced.
+    void guardKeepsUnreadFile_data() {
+        QTest::addColumn<bool>("unread");
+        QTest::addColumn<QByteArray>("old"); // null: no file
+        QTest::addColumn<bool>("kept");
+        const QByteArray junk("\x00\xff junk\r\n", 9);
+        QTest::newRow("read whole: replaced") << false << junk << false;
+        QTest::newRow("not read whole: kept") << true << junk << true;
+        QTest::newRow("not read whole, gone meanwhile") << true << QByteArray() << false;
+        QTest::newRow("not read whole, but empty") << true << QByteArray("") << false;
+    }
+    void guardKeepsUnreadFile() {
+        QFETCH(bool, unread);
+        QFETCH(QByteArray, old);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("history");
+        if (!old.isNull())
+            QVERIFY(WriteFileAtomically(path, old.toStdString()));
+        StateFileGuard guard;
+        if (unread)
+            guard.MarkUnread();
+
+        const StateWrite first = guard.Write(path, "new\n");
+        QVERIFY(first.written);
+        QCOMPARE(ReadWholeFile(path).value(), std::string("new\n"));
+        QCOMPARE(!first.kept_as.isEmpty(), kept);
+        const QStringList aside = QDir(dir.path()).entryList({"history.unreadable-*"});
+        QCOMPARE(aside.size(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(QFileInfo(first.kept_as).fileName(), aside.first());
+            QVERIFY(QRegularExpression("^history\\.unreadable-\\d{8}-\\d{6}$")
+                        .match(aside.first())
+                        .hasMatch());
+            QCOMPARE(ReadWholeFile(first.kept_as).value(), old.toStdString());
+        }
+
+        // The next write replaces the new file; nothing else is moved.
+        const StateWrite second = guard.Write(path, "newer\n");
+        QVERIFY(second.written);
+        QVERIFY(second.kept_as.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({"history.unreadable-*"}).size(), kept ? 1 : 0);
+    }
+
+    // Two files kept in the same second both survive.
+    void guardNeverOverwritesAnEarlierCopy() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("session");
+        QStringList kept;
+        for (const char* old : {"first", "second"}) {
+            QVERIFY(WriteFileAtomically(path, old));
+            StateFileGuard guard;
+            guard.MarkUnread();
+            const StateWrite write = guard.Write(path, "new");
+            QVERIFY(write.written);
+            kept << write.kept_as;
+        }
+        QVERIFY(kept[0] != kept[1]);
+        QCOMPARE(ReadWholeFile(kept[0]).value(), std::string("first"));
+        QCOMPARE(ReadWholeFile(kept[1]).value(), std::string("second"));
+    }
+
+    // Where the file cannot be moved aside, nothing is written over it. (A name that leaves no
+    // room for the suffix fails the move even for root, unlike a read-only folder.)
+    void guardWritesNothingItCouldNotMove() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString(250, 'b'));
+        QVERIFY(WriteFileAtomically(path, "old"));
+        StateFileGuard guard;
+        guard.MarkUnread();
+        const StateWrite write = guard.Write(path, "new");
+        QVERIFY(!write.written);
+        QVERIFY(write.kept_as.isEmpty());
+        QCOMPARE(ReadWholeFile(path).value(), std::string("old"));
+        QVERIFY(guard.unread());
     }
 };
 

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +152,52 @@ private slots:
         QVERIFY(!QFileInfo(cachePath(address)).isSymLink());
         QCOMPARE(ReadBytes(cachePath(address)), QByteArray::fromStdString(result.text));
         QCOMPARE(ReadBytes(outside), QByteArray("secret"));
+    }
+
+    // What is no regular file in the cache is never read: a FIFO would hold the worker (and
+    // then the window's close) until someone wrote to it.
+    void onlyRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a FIFO") << "link";
+        QTest::newRow("directory") << "dir";
+    }
+    void onlyRegularFilesAreRead() {
+        QFETCH(QString, kind);
+        const QString fifo = base_.filePath("fifo-" + kind);
+        QCOMPARE(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+        const std::string address = url("/page.html?special-" + kind);
+        const QString page = cachePath(address);
+        const QString thumb = env_->cacheDir() + "thumb-" + kind;
+        for (const QString& path : {page, thumb}) {
+            if (kind == "fifo")
+                QCOMPARE(::mkfifo(path.toUtf8().constData(), 0600), 0);
+            else if (kind == "link")
+                QVERIFY(QFile::link(fifo, path));
+            else
+                QVERIFY(QDir().mkdir(path));
+        }
+        site_.resetCounts();
+
+        auto fetches = std::async(std::launch::async, [&] {
+            std::string buffer;
+            kivo::FetchFile(("thumb-" + kind).toStdString(), url("/thumb.png"), &buffer, false);
+            return std::make_pair(kivo::FetchPage(address, false), buffer);
+        });
+        const bool done = fetches.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        // Opening the other end frees a reader stuck in open(), so the test can end.
+        while (fetches.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            for (const QString& path : {page, thumb, fifo})
+                ::close(::open(path.toUtf8().constData(), O_WRONLY | O_NONBLOCK));
+        }
+        QVERIFY2(done, "a fetch waited on a FIFO");
+        const auto [result, buffer] = fetches.get();
+        QCOMPARE(result.status, 200);
+        QCOMPARE(QByteArray::fromStdString(result.text),
+                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/page.html"));
+        QCOMPARE(QByteArray::fromStdString(buffer),
+                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
+        QCOMPARE(site_.totalRequests(), 2);
     }
 
     void linkedTestFileIsNotFollowed() {

@@ -143,6 +143,41 @@ private slots:
         QCOMPARE(site_.totalRequests(), 0);
     }
 
+    // A page address or a thumbnail src from a page, session or bookmark that is no http(s)
+    // address never reaches the command, where it would read as one of its options.
+    void onlyWebAddressesReachTheCommand_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("option") << "--input-file=/etc/passwd" << false;
+        QTest::newRow("short option") << "-e robots=off" << false;
+        QTest::newRow("src without a scheme") << "//127.0.0.1:9/vi/x.jpg" << false;
+        QTest::newRow("relative src") << "-x.jpg" << false;
+        QTest::newRow("file address") << "file:///etc/passwd" << false;
+        QTest::newRow("https in capitals") << "HTTPS://127.0.0.1:9/upper" << true;
+        QTest::newRow("http") << "http://127.0.0.1:9/plain" << true;
+    }
+    void onlyWebAddressesReachTheCommand() {
+        QFETCH(QString, address);
+        QFETCH(bool, handedOver);
+        UseTemplate(recorder_ + " -O {TARGET} {URL}");
+        const std::string a = address.toStdString();
+        std::string buffer = "untouched";
+
+        kivo::FetchFile("web-thumb", a, &buffer, false);
+        QCOMPARE(recorded().value(2), handedOver ? address : QString());
+        QFile::remove(record_);
+        auto result = kivo::FetchPage(a, false);
+        QCOMPARE(recorded().value(2), handedOver ? address : QString());
+        QFile::remove(record_);
+        kivo::RunDownloaderCommand(a, (env_->cacheDir() + "web-direct").toStdString());
+        QCOMPARE(recorded().value(2), handedOver ? address : QString());
+
+        QCOMPARE(result.status, handedOver ? 200 : -5);
+        QCOMPARE(buffer, handedOver ? std::string("from recorder") : std::string("untouched"));
+        QFile::remove(env_->cacheDir() + "web-thumb");
+        QFile::remove(QString::fromStdString(kivo::PageCachePath(a)));
+    }
+
     void missingProgramFails() {
         UseTemplate("/nonexistent/wget -O {TARGET} {URL}");
         auto result = kivo::FetchPage(url("/page.html?missing"), true);

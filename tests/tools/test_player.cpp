@@ -56,8 +56,9 @@ private slots:
         QTest::newRow("quoted word with blank")
             << "\"--title=a b\" '{URL}'"
             << "abc" << QStringList{"--title=a b", Watch("abc")};
-        QTest::newRow("code with blank and quotes") << "{URL}"
-                                                    << "a b\"c'd" << QStringList{Watch("a b\"c'd")};
+        QTest::newRow("code with blank and quotes, escaped in the address")
+            << "{URL}"
+            << "a b\"c'd" << QStringList{Watch("a%20b%22c%27d")};
         QTest::newRow("whole code with list")
             << "{URL}"
             << "abc&list=PL1&index=2" << QStringList{Watch("abc&list=PL1&index=2")};
@@ -288,6 +289,29 @@ private slots:
         QVERIFY(a.restore_play_buttons);
         QVERIFY(!a.enable_download);
         QVERIFY(!tabs[1].player_started);
+    }
+
+    // A player of a tab in the background that ends gives the current tab's buttons back only
+    // when that tab's own player has ended too.
+    void backgroundPlayerEndingLeavesCurrentTabPlaying() {
+        QTemporaryDir dir;
+        test::RecordingScript quick(dir.filePath("quick"), dir.filePath("qrec"));
+        test::RecordingScript slow(dir.filePath("slow"), dir.filePath("srec"), "exec sleep 30");
+        ProcessTable table;
+        std::vector<TAB> tabs{VideoTab(1, "a"), VideoTab(2, "b")};
+        SettingsStore::instance().setCmd(("'" + slow.path() + "' {URL}").toStdString());
+        Play(tabs[1], table);
+        QVERIFY(slow.WaitForRecord());
+        SettingsStore::instance().setCmd(("'" + quick.path() + "' {URL}").toStdString());
+        Play(tabs[0], table);
+        QTRY_VERIFY(!table.Running(tabs[0].player_proc));
+
+        // Tab 1 is current; its Play is disabled because its own player runs.
+        const WatcherActions a = PlayerWatcherStep(tabs, table, 1, false, true);
+        QVERIFY(!a.restore_play_buttons);
+        QVERIFY(!tabs[0].player_started);
+        QVERIFY(tabs[1].player_started);
+        table.TerminateAll();
     }
 
 private:

@@ -1,0 +1,68 @@
+#include "model/bounded_text.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6"; // "…"
+// The longest character reference worth keeping whole, "&#x10FFFF;" or a long name.
+constexpr std::size_t kLongestReference = 12;
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+void Bound(std::string& text, std::size_t max_bytes) {
+    if (text.size() > max_bytes)
+        text = BoundText(text, max_bytes);
+}
+
+} // namespace
+
+std::string BoundText(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes)
+        return std::string(text);
+    if (max_bytes < kEllipsis.size())
+        return std::string();
+    std::size_t cut = max_bytes - kEllipsis.size();
+    // Back to the lead byte of the character that would be split; a run of stray
+    // continuation bytes is cut anywhere.
+    for (std::size_t back = 0; back < 3 && cut > 0 && IsContinuation(text[cut]); ++back)
+        --cut;
+    if (IsContinuation(text[cut]))
+        cut = max_bytes - kEllipsis.size();
+    // "&amp" without its ";" would show as it stands once the rest is decoded.
+    const std::size_t from = cut > kLongestReference ? cut - kLongestReference : 0;
+    const std::size_t amp = text.substr(from, cut - from).rfind('&');
+    if (amp != std::string_view::npos &&
+        text.substr(from + amp, cut - from - amp).find(';') == std::string_view::npos)
+        cut = from + amp;
+    std::string out(text.substr(0, cut));
+    out += kEllipsis;
+    return out;
+}
+
+void BoundPageTexts(PageResult& page) {
+    Bound(page.reason, kShortBytes);
+    Bound(page.page_title, kTitleBytes);
+    Bound(page.video_title, kTitleBytes);
+    Bound(page.description, kDescriptionBytes);
+    Bound(page.playlist_title, kTitleBytes);
+    for (ytsrcblk& item : page.items) {
+        Bound(item.title, kTitleBytes);
+        Bound(item.uploader, kTitleBytes);
+        Bound(item.description, kSnippetBytes);
+        Bound(item.meta_age, kShortBytes);
+        Bound(item.meta_views, kShortBytes);
+        Bound(item.duration, kShortBytes);
+        Bound(item.video_count, kShortBytes);
+    }
+    for (ytbtn& button : page.buttons)
+        Bound(button.caption, kShortBytes);
+    for (yt_ple& entry : page.playlist) {
+        Bound(entry.title, kTitleBytes);
+        Bound(entry.uploader, kTitleBytes);
+    }
+}
+
+} // namespace kivo
