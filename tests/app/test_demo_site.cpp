@@ -1,78 +1,25 @@
 // The demo site (scripts/demo_site.py) read through kivo-cli: every video and every page
 // has its own title, so tabs, bookmarks and history can tell them apart.
 
-#include "support/test_files.h"
+#include "support/demo_site.h"
 
-#include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QStringList Strings(const QJsonArray& items, const char* key) {
-    QStringList out;
-    for (const auto& item : items)
-        out << item.toObject()[key].toString();
-    return out;
-}
-
-} // namespace
+using kivo::test::Strings;
 
 class TestDemoSite : public QObject {
     Q_OBJECT
 
-    QProcess site_;
-    QTemporaryDir home_;
-    QTemporaryDir cache_;
-    QString origin_;
-    QString cert_;
+    kivo::test::DemoSite site_;
 
-    // kivo-cli's JSON for these arguments; fails the test unless the page was read.
-    QJsonObject cli(const QStringList& args) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home_.path());
-        env.insert("KIVO_SITE_ORIGIN", origin_);
-        env.insert("SSL_CERT_FILE", cert_);
-        process.setProcessEnvironment(env);
-        process.start(KIVO_CLI_PATH, args);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            qWarning() << args << process.readAllStandardError();
-            return {};
-        }
-        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    }
-
+    QJsonObject cli(const QStringList& args) { return site_.json(args); }
     QJsonObject search(const QString& text) { return cli({"search", text}); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(home_.isValid() && cache_.isValid());
-        QVERIFY(QDir(home_.path()).mkdir(".kivo"));
-        QVERIFY(
-            kivo::test::WriteBytes(home_.path() + "/.kivo/config", cache_.path().toUtf8() + "/\n"));
-        site_.start("python3", {KIVO_TEST_DIR "/../scripts/demo_site.py"});
-        QVERIFY(site_.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(site_.canReadLine(), 30000);
-        // "KIVO_SITE_ORIGIN=https://127.0.0.1:PORT SSL_CERT_FILE=PATH"
-        const QStringList words = QString::fromUtf8(site_.readLine().trimmed()).split(' ');
-        QCOMPARE(words.size(), 2);
-        QVERIFY(words[0].startsWith("KIVO_SITE_ORIGIN=https://127.0.0.1:"));
-        QVERIFY(words[1].startsWith("SSL_CERT_FILE="));
-        origin_ = words[0].section('=', 1);
-        cert_ = words[1].section('=', 1);
-    }
-
-    void cleanupTestCase() {
-        site_.terminate();
-        QVERIFY(site_.waitForFinished(10000));
-    }
+    void initTestCase() { QVERIFY(site_.start()); }
 
     void searchPageIsTitledByItsQuery_data() {
         QTest::addColumn<QString>("query");
@@ -100,8 +47,8 @@ private slots:
         const QJsonArray buttons = first["buttons"].toArray();
         QVERIFY(buttons.size() >= 2);
         QCOMPARE(buttons[1].toObject()["caption"].toString(), QString("2"));
-        const QJsonObject second =
-            cli({"listing", origin_ + "/results?" + buttons[1].toObject()["query"].toString()});
+        const QJsonObject second = cli(
+            {"listing", site_.origin() + "/results?" + buttons[1].toObject()["query"].toString()});
         QCOMPARE(second["page_title"].toString(), QString("river walk (page 2) - YouTube"));
         QVERIFY(Strings(second["items"].toArray(), "code") != codes);
     }
@@ -136,7 +83,8 @@ private slots:
     void channelPagesAreTitledByTheirChannel() {
         QSet<QString> seen;
         for (int c = 0; c < 8; ++c) {
-            const QJsonObject page = cli({"listing", origin_ + "/user/demo" + QString::number(c)});
+            const QJsonObject page =
+                cli({"listing", site_.origin() + "/user/demo" + QString::number(c)});
             QString channel = page["page_title"].toString();
             QVERIFY(channel.endsWith(" Channel - YouTube"));
             channel.chop(QString(" - YouTube").size());
