@@ -37,12 +37,6 @@ PER_PAGE = 20
 PAGES = 5
 
 
-def code(i):
-    """The watch code as a listing links it: playlist members carry their list."""
-    base = video_id(i)
-    return base + "&list=" + PLAYLIST if in_playlist(i) else base
-
-
 def e(text):
     return html.escape(text, quote=True)
 
@@ -51,12 +45,13 @@ def page(head_title, body):
     return "<html><head><title>%s</title></head><body>%s</body></html>" % (e(head_title), body)
 
 
-def listing(origin, head_title, indices, pager=""):
-    items = []
-    for i in indices:
-        c = i % CHANNELS
-        items.append(
-            '<li><div class="yt-lockup yt-lockup-video">'
+def members():
+    return [i for i in range(VIDEOS) if in_playlist(i)]
+
+
+def video_row(origin, i, code):
+    c = i % CHANNELS
+    return ('<li><div class="yt-lockup yt-lockup-video">'
             '<div class="yt-lockup-thumbnail"><img src="%s/pic/%d.png" width="196"></div>'
             '<h3><a class="yt-uix-tile-link" title="%s" href="/watch?v=%s">x</a>'
             '<span class="video-time">%s</span></h3>'
@@ -64,16 +59,38 @@ def listing(origin, head_title, indices, pager=""):
             '<ul class="yt-lockup-meta-info"><li>%d days ago</li><li>%d views</li></ul>'
             '<div class="yt-lockup-description yt-ui-ellipsis">An invented video about %s, '
             'served by the local demo site.</div></div></li>'
-            % (origin, i, e(title(i)), e(code(i)), duration(i), c, e(channel_name(c)),
+            % (origin, i, e(title(i)), e(code), duration(i), c, e(channel_name(c)),
                days_ago(i), views(i), topic(i)))
+
+
+def playlist_row(origin):
+    """The playlist as a search lists it: its first video, its list and its size."""
+    first = members()[0]
+    return ('<li><div class="yt-lockup yt-lockup-playlist">'
+            '<div class="yt-lockup-thumbnail"><img src="%s/pic/%d.png" width="196"></div>'
+            '<span class="formatted-video-count-label"><b>%d</b> videos</span>'
+            '<h3><a class="yt-uix-tile-link" title="Demo playlist" href="/watch?v=%s">x</a></h3>'
+            '<div class="yt-lockup-byline"><a href="/user/demo0">%s</a></div></div></li>'
+            % (origin, first, len(members()), e(code(first, PLAYLIST)), e(channel_name(0))))
+
+
+def code(i, list_id=None):
+    """The watch code of a video, opened in a list when one is given."""
+    return video_id(i) + ("&list=" + list_id if list_id else "")
+
+
+def listing(head_title, rows, pager=""):
     return page(head_title + " - YouTube",
-                '<ol class="item-section">%s</ol>%s' % ("\n".join(items), pager))
+                '<ol class="item-section">%s</ol>%s' % ("\n".join(rows), pager))
 
 
 def search(origin, query, number):
     # The same query always finds the same videos; another query mostly others.
     start = zlib.crc32(query.lower().encode("utf-8")) + (number - 1) * PER_PAGE
-    indices = [(start + k) % VIDEOS for k in range(PER_PAGE)]
+    rows = [video_row(origin, (start + k) % VIDEOS, code((start + k) % VIDEOS))
+            for k in range(PER_PAGE)]
+    if number == 1:
+        rows[2] = playlist_row(origin)
 
     def link(n, caption):
         target = "/results?" + urllib.parse.urlencode({"q": query, "page": n})
@@ -85,7 +102,7 @@ def search(origin, query, number):
         buttons.append(link(number + 1, "Next"))
     pager = '<div class="search-pager">%s</div>' % "".join(buttons)
     head_title = query if number == 1 else "%s (page %d)" % (query, number)
-    return listing(origin, head_title or "Search", indices, pager)
+    return listing(head_title or "Search", rows, pager)
 
 
 def watch(origin, i, list_id):
@@ -103,8 +120,8 @@ def watch(origin, i, list_id):
             '<li class="yt-uix-scroller-scroll-unit"><a href="/watch?v=%s">'
             '<h4 class="yt-ui-ellipsis yt-ui-ellipsis-2">%s</h4>'
             '<span class="video-uploader-byline">%s</span></a></li>'
-            % (e(code(p)), e(title(p)), e(channel_name(p % CHANNELS)))
-            for p in range(VIDEOS) if in_playlist(p))
+            % (e(code(p, PLAYLIST)), e(title(p)), e(channel_name(p % CHANNELS)))
+            for p in members())
     return page(title(i) + " - YouTube",
                 '<span id="eow-title" class="watch-title" title="%s">%s</span>'
                 '<p id="eow-description">%s<br />'
@@ -154,11 +171,11 @@ class Site:
             c = path.rsplit("demo", 1)[1]
             if c.isdigit() and int(c) < CHANNELS:
                 c = int(c)
-                return 200, None, listing(self.origin, channel_name(c),
-                                          [i for i in range(VIDEOS) if i % CHANNELS == c])
+                return 200, None, listing(channel_name(c), [
+                    video_row(self.origin, i, code(i)) for i in range(VIDEOS) if i % CHANNELS == c])
         if path == "/playlist" and first("list") == PLAYLIST:
-            return 200, None, listing(self.origin, "Demo playlist",
-                                      [i for i in range(VIDEOS) if in_playlist(i)])
+            return 200, None, listing("Demo playlist", [
+                video_row(self.origin, i, code(i, PLAYLIST)) for i in members()])
         return 404, "text/plain", "not found\n"
 
     def answer_post(self, target, body):

@@ -25,6 +25,8 @@ HL, GL = "en-GB", "GB"
 SEARCH_API = "/youtubei/v1/search"
 BROWSE_API = "/youtubei/v1/browse"
 JSON_TYPE = "application/json; charset=UTF-8"
+# The picture sizes the site offers for a row of a grid or a playlist.
+GRID_SIZES = [(168, 94), (196, 110), (246, 138), (336, 188)]
 
 
 def simple(text):
@@ -246,7 +248,7 @@ class Pages:
     def channel_items(self, c, offset):
         videos = channel_videos(c)
         items = [{"richItemRenderer": {"content": self.lockup(
-            i, [[views_text(i), age_text(i)]], [(168, 94), (336, 188)])}}
+            i, [[views_text(i), age_text(i)]], GRID_SIZES)}}
             for i in videos[offset:offset + CHANNEL_ROWS]]
         if offset + CHANNEL_ROWS < len(videos):
             token = make_token(kind="channel", channel=c, offset=offset + CHANNEL_ROWS)
@@ -287,7 +289,7 @@ class Pages:
         for index, i in enumerate(playlist_members()):
             rows.append({"playlistVideoRenderer": {
                 "videoId": cat.video_id(i),
-                "thumbnail": {"thumbnails": self.thumbnails(i, [(168, 94), (336, 188)])},
+                "thumbnail": {"thumbnails": self.thumbnails(i, GRID_SIZES)},
                 "title": runs(cat.title(i)),
                 "index": simple(str(index + 1)),
                 "shortBylineText": channel_runs(i),

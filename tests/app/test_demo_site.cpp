@@ -60,6 +60,8 @@ private slots:
         QSet<QString> seen;
         for (int i = 0; i < 8; ++i) {
             const QJsonObject item = items[i].toObject();
+            if (item["is_playlist"].toBool())
+                continue;
             const QString title = item["title"].toString();
             const QJsonObject watch = cli({"watch", item["code"].toString()});
             QCOMPARE(watch["video_title"].toString(), title);
@@ -67,6 +69,31 @@ private slots:
             QVERIFY(!seen.contains(title));
             seen.insert(title);
         }
+    }
+
+    // A video is listed as a video, also when it belongs to the playlist; the playlist itself
+    // is one row of the first page, with its size.
+    void onlyThePlaylistIsListedAsOne_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("playlists");
+        const QStringList first{"demo0000006&list=PLdemo 8 videos"};
+        QTest::newRow("search") << "/results?q=chess%20endgame" << first;
+        QTest::newRow("other search") << "/results?q=woodwork" << first;
+        QTest::newRow("second page") << "/results?q=chess%20endgame&page=2" << QStringList();
+        QTest::newRow("channel") << "/user/demo6" << QStringList();
+    }
+
+    void onlyThePlaylistIsListedAsOne() {
+        QFETCH(QString, address);
+        QFETCH(QStringList, playlists);
+        const QJsonArray items = cli({"listing", site_.origin() + address})["items"].toArray();
+        QVERIFY(!items.isEmpty());
+        QStringList listed;
+        for (const auto& item : items)
+            if (item.toObject()["is_playlist"].toBool())
+                listed << item.toObject()["code"].toString() + " " +
+                              item.toObject()["video_count"].toString();
+        QCOMPARE(listed, playlists);
     }
 
     void playlistEntriesHaveTheirTitles() {
