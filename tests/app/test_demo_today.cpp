@@ -171,9 +171,6 @@ private slots:
         const QJsonObject second = listing(NextAddress(first));
         QCOMPARE(second["items"].toArray().size(), 10);
         QCOMPARE(Captions(second), (QStringList{"<", "1", ">"}));
-        QStringList uploaders = Strings(first["items"].toArray(), "uploader");
-        uploaders += Strings(second["items"].toArray(), "uploader");
-        QCOMPARE(uploaders.count("Copper Channel"), 30);
 
         const QString next = NextAddress(second);
         QVERIFY2(next.startsWith(site_.origin() + "/youtubei/v1/browse?continuation="),
@@ -181,6 +178,12 @@ private slots:
         const QJsonObject third = listing(next);
         QCOMPARE(third["items"].toArray().size(), 20);
         QCOMPARE(Captions(third), QStringList());
+        // The further page is still the channel's, though the answer does not name it.
+        QCOMPARE(third["page_title"].toString(), QString("Copper Channel - YouTube"));
+        QStringList uploaders = Strings(first["items"].toArray(), "uploader");
+        uploaders += Strings(second["items"].toArray(), "uploader");
+        uploaders += Strings(third["items"].toArray(), "uploader");
+        QCOMPARE(uploaders.count("Copper Channel"), 50);
         QStringList codes = Strings(first["items"].toArray(), "code");
         codes += Strings(second["items"].toArray(), "code");
         codes += Strings(third["items"].toArray(), "code");
