@@ -34,7 +34,7 @@ void TForm1::ShowItemMenu(int slot, QPoint global_pos) {
     for (const auto& [text, command] : entries) {
         QAction* action = menu->addAction(text);
         connect(action, &QAction::triggered, this,
-                [this, id, item, command] { RunItemCommand(id, item, command); });
+                [this, id, item, command = command] { RunItemCommand(id, item, command); });
         // One player and one download per tab, as with the buttons.
         if (command == ItemCommand::Play)
             action->setEnabled(!PlayerRunning(s));

@@ -38,6 +38,10 @@ std::string ContinuationAddress(const Continuation& c) {
                           "&gl=" + EncodeQuery(c.gl);
     if (c.api_path == kSearchApi)
         address += "&q=" + EncodeQuery(c.search_text);
+    else if (c.api_path == kBrowseApi && !c.channel.empty())
+        address += "&channel=" + EncodeQuery(c.channel);
+    else if (c.api_path == kBrowseApi && !c.playlist.empty())
+        address += "&playlist=" + EncodeQuery(c.playlist);
     return address;
 }
 
@@ -64,6 +68,13 @@ std::optional<Continuation> ParseContinuationAddress(std::string_view address) {
     }
     if (c.api_path == kSearchApi && !TakeValue(rest, "&q", c.search_text))
         return std::nullopt;
+    if (c.api_path == kBrowseApi && !rest.empty()) {
+        // The builder writes one name at most, and never an empty one.
+        const bool channel = rest.starts_with("&channel=");
+        std::string& name = channel ? c.channel : c.playlist;
+        if (!TakeValue(rest, channel ? "&channel" : "&playlist", name) || name.empty())
+            return std::nullopt;
+    }
     if (!rest.empty())
         return std::nullopt;
     return c;

@@ -34,6 +34,10 @@ struct Continuation {
     std::string hl;
     std::string gl;
     std::string search_text; // only a search continuation carries it
+    // A browse continuation names the channel or the playlist it goes on with, since the
+    // site's answer names neither: the tab's title, and the uploader of a channel's rows.
+    std::string channel;
+    std::string playlist;
 
     bool operator==(const Continuation&) const = default;
 };
@@ -42,7 +46,9 @@ bool IsContinuationApi(std::string_view api_path);
 
 // SiteOrigin() + api path + "?continuation=" + token + "&cver=" + version + "&hl=" + hl +
 // "&gl=" + gl, each value EncodeQuery'd, and "&q=" + search text last for a search, so that
-// QueryFromAddress gives the search text back. Empty for an unknown api path or no token.
+// QueryFromAddress gives the search text back; a browse ends with "&channel=" + channel or
+// "&playlist=" + playlist when one is set (the channel when both are). Empty for an unknown
+// api path or no token.
 std::string ContinuationAddress(const Continuation& continuation);
 
 // The parts of an address ContinuationAddress built (a "#..." fragment is ignored); nullopt

@@ -79,8 +79,15 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
         return std::move(result);
     const QJsonObject& data = start.data;
 
-    const std::string channel = TextAt(data, {"metadata", "channelMetadataRenderer", "title"});
-    const std::string playlist = TextAt(data, {"metadata", "playlistMetadataRenderer", "title"});
+    std::string channel = TextAt(data, {"metadata", "channelMetadataRenderer", "title"});
+    std::string playlist = TextAt(data, {"metadata", "playlistMetadataRenderer", "title"});
+    // A further page of a channel or a playlist names neither; its address does.
+    if (channel.empty() && playlist.empty()) {
+        if (std::optional<Continuation> from = ParseContinuationAddress(address)) {
+            channel = std::move(from->channel);
+            playlist = std::move(from->playlist);
+        }
+    }
     RowStyle style;
     style.uploader = EscapeAmpersands(channel);
     RowList list;
@@ -112,6 +119,10 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
     next.gl = client.gl;
     if (next.api_path == kSearchApi)
         next.search_text = search_text;
+    if (next.api_path == kBrowseApi) {
+        next.channel = channel;
+        next.playlist = playlist;
+    }
     TakeChunk(result, std::move(list.rows), address, ContinuationAddress(next));
     return std::move(result);
 }

@@ -4,10 +4,13 @@
 Sixty invented videos, each with its own title, picture and watch page (related videos, and
 a playlist for those that belong to one). A search shows 20 of them chosen by the query and
 titled after it, five pages deep; channel, user and playlist pages list their own videos.
+With --today the site serves four hundred of them the way the site serves pages today: JSON
+data in the HTML page, and the further pages of a search or a channel as answers to POSTs.
 It prints the environment KIVO needs and, with --run PROGRAM, starts it with a throw-away
 home folder. Ctrl+C stops the site.
 
   python3 scripts/demo_site.py --run build/kivo
+  python3 scripts/demo_site.py --today --log --run build/kivo
 """
 
 import argparse
@@ -15,7 +18,6 @@ import html
 import os
 import signal
 import ssl
-import struct
 import subprocess
 import sys
 import tempfile
@@ -25,61 +27,14 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 import fixture_site  # noqa: E402  the TLS server of the tests
+import demo_today  # noqa: E402
+from demo_catalogue import (CHANNELS, PLAYLIST, channel_name, days_ago, description,  # noqa: E402
+                            duration, in_playlist, png, title, topic, video_id,
+                            video_index, views)
 
-WORDS = ["River", "Lantern", "Copper", "Meadow", "Signal", "Harbor", "Pixel", "Orbit", "Maple",
-         "Granite", "Velvet", "Comet", "Willow", "Cinder", "Tundra", "Quartz", "Ember", "Delta",
-         "Summit", "Echo"]
-TOPICS = ["walk at dawn", "repair guide", "live session", "time-lapse", "cooking basics",
-          "train ride", "field recording", "woodwork", "chess endgame", "garden tour"]
 VIDEOS = 60
-CHANNELS = 8
 PER_PAGE = 20
 PAGES = 5
-PLAYLIST = "PLdemo"
-
-
-def png(width, height, seed):
-    """A small gradient picture, different for every seed."""
-    r0, g0, b0 = (seed * 97) % 200 + 30, (seed * 57) % 200 + 30, (seed * 151) % 200 + 30
-    rows = []
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            band = ((x // 24) + (y // 24) + seed) % 2
-            row += bytes((min(255, r0 + x // 3), min(255, g0 + y // 2), min(255, b0 + 30 * band)))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
-
-
-def title(i):
-    return "%s %s #%d" % (WORDS[i % len(WORDS)], TOPICS[i % len(TOPICS)], i + 1)
-
-
-def channel_name(c):
-    return "%s Channel" % WORDS[(c * 7) % len(WORDS)]
-
-
-def in_playlist(i):
-    return i % 7 == 6
-
-
-def code(i):
-    """The watch code as a listing links it: playlist members carry their list."""
-    base = "demo%07d" % i
-    return base + "&list=" + PLAYLIST if in_playlist(i) else base
-
-
-def video_index(v):
-    if v.startswith("demo") and v[4:].isdigit() and int(v[4:]) < VIDEOS:
-        return int(v[4:])
-    return None
 
 
 def e(text):
@@ -90,29 +45,52 @@ def page(head_title, body):
     return "<html><head><title>%s</title></head><body>%s</body></html>" % (e(head_title), body)
 
 
-def listing(origin, head_title, indices, pager=""):
-    items = []
-    for i in indices:
-        c = i % CHANNELS
-        items.append(
-            '<li><div class="yt-lockup yt-lockup-video">'
+def members():
+    return [i for i in range(VIDEOS) if in_playlist(i)]
+
+
+def video_row(origin, i, code):
+    c = i % CHANNELS
+    return ('<li><div class="yt-lockup yt-lockup-video">'
             '<div class="yt-lockup-thumbnail"><img src="%s/pic/%d.png" width="196"></div>'
             '<h3><a class="yt-uix-tile-link" title="%s" href="/watch?v=%s">x</a>'
-            '<span class="video-time">%d:%02d</span></h3>'
+            '<span class="video-time">%s</span></h3>'
             '<div class="yt-lockup-byline"><a href="/user/demo%d">%s</a></div>'
             '<ul class="yt-lockup-meta-info"><li>%d days ago</li><li>%d views</li></ul>'
             '<div class="yt-lockup-description yt-ui-ellipsis">An invented video about %s, '
             'served by the local demo site.</div></div></li>'
-            % (origin, i, e(title(i)), e(code(i)), 3 + i % 9, (i * 7) % 60, c,
-               e(channel_name(c)), i + 1, (i + 1) * 1234, TOPICS[i % len(TOPICS)]))
+            % (origin, i, e(title(i)), e(code), duration(i), c, e(channel_name(c)),
+               days_ago(i), views(i), topic(i)))
+
+
+def playlist_row(origin):
+    """The playlist as a search lists it: its first video, its list and its size."""
+    first = members()[0]
+    return ('<li><div class="yt-lockup yt-lockup-playlist">'
+            '<div class="yt-lockup-thumbnail"><img src="%s/pic/%d.png" width="196"></div>'
+            '<span class="formatted-video-count-label"><b>%d</b> videos</span>'
+            '<h3><a class="yt-uix-tile-link" title="Demo playlist" href="/watch?v=%s">x</a></h3>'
+            '<div class="yt-lockup-byline"><a href="/user/demo0">%s</a></div></div></li>'
+            % (origin, first, len(members()), e(code(first, PLAYLIST)), e(channel_name(0))))
+
+
+def code(i, list_id=None):
+    """The watch code of a video, opened in a list when one is given."""
+    return video_id(i) + ("&list=" + list_id if list_id else "")
+
+
+def listing(head_title, rows, pager=""):
     return page(head_title + " - YouTube",
-                '<ol class="item-section">%s</ol>%s' % ("\n".join(items), pager))
+                '<ol class="item-section">%s</ol>%s' % ("\n".join(rows), pager))
 
 
 def search(origin, query, number):
     # The same query always finds the same videos; another query mostly others.
     start = zlib.crc32(query.lower().encode("utf-8")) + (number - 1) * PER_PAGE
-    indices = [(start + k) % VIDEOS for k in range(PER_PAGE)]
+    rows = [video_row(origin, (start + k) % VIDEOS, code((start + k) % VIDEOS))
+            for k in range(PER_PAGE)]
+    if number == 1:
+        rows[2] = playlist_row(origin)
 
     def link(n, caption):
         target = "/results?" + urllib.parse.urlencode({"q": query, "page": n})
@@ -124,17 +102,17 @@ def search(origin, query, number):
         buttons.append(link(number + 1, "Next"))
     pager = '<div class="search-pager">%s</div>' % "".join(buttons)
     head_title = query if number == 1 else "%s (page %d)" % (query, number)
-    return listing(origin, head_title or "Search", indices, pager)
+    return listing(head_title or "Search", rows, pager)
 
 
 def watch(origin, i, list_id):
     related = "".join(
         '<li class="video-list-item related-list-item"><a href="/watch?v=%s" title="%s">'
-        '<img src="%s/pic/%d.png"><span class="video-time">%d:00</span>'
+        '<img src="%s/pic/%d.png"><span class="video-time">%s</span>'
         '<span class="stat attribution">%s</span>'
         '<span class="stat view-count">%d views</span></a></li>'
-        % (e(code(r)), e(title(r)), origin, r, 2 + r % 8, e(channel_name(r % CHANNELS)),
-           r * 999)
+        % (e(code(r)), e(title(r)), origin, r, duration(r), e(channel_name(r % CHANNELS)),
+           views(r))
         for r in [(i + k) % VIDEOS for k in range(1, 13)])
     playlist = ""
     if list_id:
@@ -142,27 +120,27 @@ def watch(origin, i, list_id):
             '<li class="yt-uix-scroller-scroll-unit"><a href="/watch?v=%s">'
             '<h4 class="yt-ui-ellipsis yt-ui-ellipsis-2">%s</h4>'
             '<span class="video-uploader-byline">%s</span></a></li>'
-            % (e(code(p)), e(title(p)), e(channel_name(p % CHANNELS)))
-            for p in range(VIDEOS) if in_playlist(p))
+            % (e(code(p, PLAYLIST)), e(title(p)), e(channel_name(p % CHANNELS)))
+            for p in members())
     return page(title(i) + " - YouTube",
                 '<span id="eow-title" class="watch-title" title="%s">%s</span>'
-                '<p id="eow-description">%s: an invented video about %s by %s.<br />'
+                '<p id="eow-description">%s<br />'
                 'Its related videos are invented too.</p>%s<ul>%s</ul>'
-                % (e(title(i)), e(title(i)), e(title(i)), TOPICS[i % len(TOPICS)],
-                   e(channel_name(i % CHANNELS)), playlist, related))
+                % (e(title(i)), e(title(i)), e(description(i)), playlist, related))
 
 
 class Site:
-    def __init__(self, origin):
+    def __init__(self, origin, today=False):
         self.origin = origin
+        self.today = demo_today.Pages(origin) if today else None
         self.pictures = {}
         self.lock = threading.Lock()
 
-    def picture(self, i):
+    def picture(self, i, width=246, height=138):
         with self.lock:
-            if i not in self.pictures:
-                self.pictures[i] = png(246, 138, i)
-            return self.pictures[i]
+            if (i, width, height) not in self.pictures:
+                self.pictures[i, width, height] = png(width, height, i)
+            return self.pictures[i, width, height]
 
     def answer(self, target):
         """(status, content type, body) for a request target."""
@@ -173,6 +151,12 @@ class Site:
         def first(name, default=""):
             return query.get(name, [default])[0]
 
+        if self.today:
+            picture = self.today.picture(path)
+            if picture:
+                return 200, "image/png", self.picture(*picture)
+            answer = self.today.get(path, first)
+            return answer or (404, "text/plain", "not found\n")
         if path.startswith("/pic/") and path.endswith(".png") and path[5:-4].isdigit():
             return 200, "image/png", self.picture(int(path[5:-4]) % VIDEOS)
         if path == "/results":
@@ -180,35 +164,53 @@ class Site:
             number = int(number) if number.isdigit() and 1 <= int(number) <= PAGES else 1
             return 200, None, search(self.origin, first("q") or first("search_query"), number)
         if path == "/watch":
-            i = video_index(first("v"))
+            i = video_index(first("v"), VIDEOS)
             if i is not None:
                 return 200, None, watch(self.origin, i, first("list"))
         if path.startswith(("/user/demo", "/channel/demo")):
             c = path.rsplit("demo", 1)[1]
             if c.isdigit() and int(c) < CHANNELS:
                 c = int(c)
-                return 200, None, listing(self.origin, channel_name(c),
-                                          [i for i in range(VIDEOS) if i % CHANNELS == c])
+                return 200, None, listing(channel_name(c), [
+                    video_row(self.origin, i, code(i)) for i in range(VIDEOS) if i % CHANNELS == c])
         if path == "/playlist" and first("list") == PLAYLIST:
-            return 200, None, listing(self.origin, "Demo playlist",
-                                      [i for i in range(VIDEOS) if in_playlist(i)])
+            return 200, None, listing("Demo playlist", [
+                video_row(self.origin, i, code(i, PLAYLIST)) for i in members()])
         return 404, "text/plain", "not found\n"
 
+    def answer_post(self, target, body):
+        if not self.today:
+            return 404, "text/plain", "not found\n"
+        return self.today.post(urllib.parse.urlsplit(target).path, body)
 
-def serve(cert, key, port):
+
+def serve(cert, key, port, today=False, log=False):
     """Starts the site in a thread; returns the server and its origin."""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     # Loopback only: the demo is for this machine.
     server = fixture_site.TlsServer(("127.0.0.1", port), context)
-    site = Site("https://127.0.0.1:%d" % server.server_address[1])
+    site = Site("https://127.0.0.1:%d" % server.server_address[1], today)
 
     class Handler(fixture_site.Handler):
+        def reply(self, status, content_type, body):
+            data = body.encode("utf-8") if isinstance(body, str) else body
+            if log:
+                print("demo site: %s %s -> %d" % (self.command, self.path, status),
+                      file=sys.stderr, flush=True)
+            self.answer(status, data, content_type=content_type or "text/html; charset=utf-8")
+
         # Pages are made for each request instead of read from a folder.
         def serve_file(self, target):
-            status, content_type, body = site.answer(target)
-            data = body.encode("utf-8") if isinstance(body, str) else body
-            self.answer(status, data, content_type=content_type or "text/html; charset=utf-8")
+            self.reply(*site.answer(target))
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            posted = self.rfile.read(length) if length > 0 else b""
+            try:
+                self.reply(*site.answer_post(self.path, posted))
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                self.close_connection = True
 
     server.RequestHandlerClass = Handler
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -225,6 +227,11 @@ def main():
     parser.add_argument("--home", metavar="DIR",
                         help="with --run: home folder for the program (default: a throw-away "
                         "one)")
+    parser.add_argument("--today", action="store_true",
+                        help="serve the pages the way the site serves them today (JSON data, "
+                        "further pages by POST)")
+    parser.add_argument("--log", action="store_true",
+                        help="print each request and its status on standard error")
     options = parser.parse_args()
     # A plain kill must not leave KIVO running against a site that is gone.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
@@ -235,7 +242,7 @@ def main():
                     "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", cert,
                     "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
                     "subjectAltName=IP:127.0.0.1"], check=True, capture_output=True)
-    server, origin = serve(cert, key, options.port)
+    server, origin = serve(cert, key, options.port, options.today, options.log)
 
     env = dict(os.environ, KIVO_SITE_ORIGIN=origin, SSL_CERT_FILE=cert)
     print("KIVO_SITE_ORIGIN=%s SSL_CERT_FILE=%s" % (origin, cert), flush=True)

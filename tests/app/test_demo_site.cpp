@@ -1,78 +1,25 @@
 // The demo site (scripts/demo_site.py) read through kivo-cli: every video and every page
 // has its own title, so tabs, bookmarks and history can tell them apart.
 
-#include "support/test_files.h"
+#include "support/demo_site.h"
 
-#include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QStringList Strings(const QJsonArray& items, const char* key) {
-    QStringList out;
-    for (const auto& item : items)
-        out << item.toObject()[key].toString();
-    return out;
-}
-
-} // namespace
+using kivo::test::Strings;
 
 class TestDemoSite : public QObject {
     Q_OBJECT
 
-    QProcess site_;
-    QTemporaryDir home_;
-    QTemporaryDir cache_;
-    QString origin_;
-    QString cert_;
+    kivo::test::DemoSite site_;
 
-    // kivo-cli's JSON for these arguments; fails the test unless the page was read.
-    QJsonObject cli(const QStringList& args) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home_.path());
-        env.insert("KIVO_SITE_ORIGIN", origin_);
-        env.insert("SSL_CERT_FILE", cert_);
-        process.setProcessEnvironment(env);
-        process.start(KIVO_CLI_PATH, args);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0) {
-            qWarning() << args << process.readAllStandardError();
-            return {};
-        }
-        return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    }
-
+    QJsonObject cli(const QStringList& args) { return site_.json(args); }
     QJsonObject search(const QString& text) { return cli({"search", text}); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(home_.isValid() && cache_.isValid());
-        QVERIFY(QDir(home_.path()).mkdir(".kivo"));
-        QVERIFY(
-            kivo::test::WriteBytes(home_.path() + "/.kivo/config", cache_.path().toUtf8() + "/\n"));
-        site_.start("python3", {KIVO_TEST_DIR "/../scripts/demo_site.py"});
-        QVERIFY(site_.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(site_.canReadLine(), 30000);
-        // "KIVO_SITE_ORIGIN=https://127.0.0.1:PORT SSL_CERT_FILE=PATH"
-        const QStringList words = QString::fromUtf8(site_.readLine().trimmed()).split(' ');
-        QCOMPARE(words.size(), 2);
-        QVERIFY(words[0].startsWith("KIVO_SITE_ORIGIN=https://127.0.0.1:"));
-        QVERIFY(words[1].startsWith("SSL_CERT_FILE="));
-        origin_ = words[0].section('=', 1);
-        cert_ = words[1].section('=', 1);
-    }
-
-    void cleanupTestCase() {
-        site_.terminate();
-        QVERIFY(site_.waitForFinished(10000));
-    }
+    void initTestCase() { QVERIFY(site_.start()); }
 
     void searchPageIsTitledByItsQuery_data() {
         QTest::addColumn<QString>("query");
@@ -100,8 +47,8 @@ private slots:
         const QJsonArray buttons = first["buttons"].toArray();
         QVERIFY(buttons.size() >= 2);
         QCOMPARE(buttons[1].toObject()["caption"].toString(), QString("2"));
-        const QJsonObject second =
-            cli({"listing", origin_ + "/results?" + buttons[1].toObject()["query"].toString()});
+        const QJsonObject second = cli(
+            {"listing", site_.origin() + "/results?" + buttons[1].toObject()["query"].toString()});
         QCOMPARE(second["page_title"].toString(), QString("river walk (page 2) - YouTube"));
         QVERIFY(Strings(second["items"].toArray(), "code") != codes);
     }
@@ -113,6 +60,8 @@ private slots:
         QSet<QString> seen;
         for (int i = 0; i < 8; ++i) {
             const QJsonObject item = items[i].toObject();
+            if (item["is_playlist"].toBool())
+                continue;
             const QString title = item["title"].toString();
             const QJsonObject watch = cli({"watch", item["code"].toString()});
             QCOMPARE(watch["video_title"].toString(), title);
@@ -120,6 +69,31 @@ private slots:
             QVERIFY(!seen.contains(title));
             seen.insert(title);
         }
+    }
+
+    // A video is listed as a video, also when it belongs to the playlist; the playlist itself
+    // is one row of the first page, with its size.
+    void onlyThePlaylistIsListedAsOne_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("playlists");
+        const QStringList first{"demo0000006&list=PLdemo 8 videos"};
+        QTest::newRow("search") << "/results?q=chess%20endgame" << first;
+        QTest::newRow("other search") << "/results?q=woodwork" << first;
+        QTest::newRow("second page") << "/results?q=chess%20endgame&page=2" << QStringList();
+        QTest::newRow("channel") << "/user/demo6" << QStringList();
+    }
+
+    void onlyThePlaylistIsListedAsOne() {
+        QFETCH(QString, address);
+        QFETCH(QStringList, playlists);
+        const QJsonArray items = cli({"listing", site_.origin() + address})["items"].toArray();
+        QVERIFY(!items.isEmpty());
+        QStringList listed;
+        for (const auto& item : items)
+            if (item.toObject()["is_playlist"].toBool())
+                listed << item.toObject()["code"].toString() + " " +
+                              item.toObject()["video_count"].toString();
+        QCOMPARE(listed, playlists);
     }
 
     void playlistEntriesHaveTheirTitles() {
@@ -136,7 +110,8 @@ private slots:
     void channelPagesAreTitledByTheirChannel() {
         QSet<QString> seen;
         for (int c = 0; c < 8; ++c) {
-            const QJsonObject page = cli({"listing", origin_ + "/user/demo" + QString::number(c)});
+            const QJsonObject page =
+                cli({"listing", site_.origin() + "/user/demo" + QString::number(c)});
             QString channel = page["page_title"].toString();
             QVERIFY(channel.endsWith(" Channel - YouTube"));
             channel.chop(QString(" - YouTube").size());

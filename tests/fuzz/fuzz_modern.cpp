@@ -51,11 +51,12 @@ void CheckAddresses(const std::string& text) {
     made.hl = part(third + 1, 1);
     made.gl = part(third + 2, 1);
     made.search_text = part(third + 3);
+    made.channel = made.search_text;
     const std::string address = kivo::ContinuationAddress(made);
     FUZZ_CHECK(address.empty() == made.token.empty());
     if (!address.empty()) {
-        if (made.api_path != kivo::kSearchApi)
-            made.search_text.clear();
+        // A search keeps its text, a browse the channel's name.
+        (made.api_path == kivo::kSearchApi ? made.channel : made.search_text).clear();
         FUZZ_CHECK(kivo::ParseContinuationAddress(address) == made);
         FUZZ_CHECK(address.find_first_of("\n\r#") == std::string::npos);
     }

@@ -75,6 +75,39 @@ private slots:
             QCOMPARE(B(QueryFromAddress(address.toStdString())), search);
     }
 
+    // A further page of a channel or a playlist carries its name: one at most, never empty.
+    void browseCarriesItsName_data() {
+        QTest::addColumn<QByteArray>("channel");
+        QTest::addColumn<QByteArray>("playlist");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("channel") << QByteArray("Creative Commons & co") << QByteArray()
+                                 << QByteArray("&channel=Creative%20Commons%20%26%20co");
+        QTest::newRow("playlist") << QByteArray() << QByteArray("Top 100, #1")
+                                  << QByteArray("&playlist=Top%20100,%20%231");
+        QTest::newRow("the channel when both")
+            << QByteArray("C") << QByteArray("P") << QByteArray("&channel=C");
+        QTest::newRow("neither") << QByteArray() << QByteArray() << QByteArray();
+    }
+    void browseCarriesItsName() {
+        QFETCH(QByteArray, channel);
+        QFETCH(QByteArray, playlist);
+        QFETCH(QByteArray, tail);
+        Continuation c = Make("/youtubei/v1/browse", "t");
+        c.channel = channel.toStdString();
+        c.playlist = playlist.toStdString();
+        const std::string address = ContinuationAddress(c);
+        QCOMPARE(B(address), "https://www.youtube.com/youtubei/v1/browse?continuation=t"
+                             "&cver=2.20260123.01.00&hl=en-GB&gl=GB" +
+                                 tail);
+        const std::optional<Continuation> parsed = ParseContinuationAddress(address + "#rows=20");
+        QVERIFY(parsed);
+        QCOMPARE(B(parsed->channel), channel);
+        QCOMPARE(B(parsed->playlist), channel.isEmpty() ? playlist : QByteArray());
+        // A search keeps its text and no name.
+        c.api_path = std::string(kSearchApi);
+        QVERIFY(B(ContinuationAddress(c)).endsWith("&q="));
+    }
+
     void noAddressWithoutTokenOrKnownApi() {
         QVERIFY(ContinuationAddress(Make("/youtubei/v1/player", "t")).empty());
         QVERIFY(ContinuationAddress(Make("/youtubei/v1/browse/edit_playlist", "t")).empty());
@@ -102,6 +135,14 @@ private slots:
             << "https://www.youtube.com/youtubei/v1/search?continuation=t" + tail;
         QTest::newRow("browse with text")
             << "https://www.youtube.com/youtubei/v1/browse?continuation=t" + tail + "&q=x";
+        QTest::newRow("empty channel")
+            << "https://www.youtube.com/youtubei/v1/browse?continuation=t" + tail + "&channel=";
+        QTest::newRow("channel and playlist")
+            << "https://www.youtube.com/youtubei/v1/browse?continuation=t" + tail +
+                   "&channel=a&playlist=b";
+        QTest::newRow("search with a channel")
+            << "https://www.youtube.com/youtubei/v1/search?continuation=t" + tail +
+                   "&q=x&channel=a";
         QTest::newRow("trailing parameter")
             << "https://www.youtube.com/youtubei/v1/browse?continuation=t" + tail + "&x=1";
         QTest::newRow("value not encoded the builder's way")

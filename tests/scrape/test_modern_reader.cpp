@@ -63,10 +63,11 @@ QStringList Codes(const PageResult& r) {
 }
 
 // A continuation address the site's own client would have been sent to for the next page.
-std::string BrowseContinuation(const std::string& token) {
+std::string BrowseContinuation(const std::string& token, const std::string& channel = {}) {
     Continuation c;
     c.api_path = std::string(kBrowseApi);
     c.token = token;
+    c.channel = channel;
     c.client_version = "2.20260519.10.00";
     c.hl = "en-GB";
     c.gl = "GB";
@@ -258,6 +259,19 @@ void TestModernReader::realRows_data() {
                        "",
                        ""}
         << false << "https://i.ytimg.com/vi/CIFHx7_z3Vc/hqdefault.jpg?sqp=-oaymwE2CPYBEIoB";
+    QTest::newRow("channel continuation: the channel its address names")
+        << kChannelMore << QString::fromStdString(BrowseContinuation("abc", "Creative Commons"))
+        << 0
+        << QStringList{"CIFHx7_z3Vc",
+                       "ALA Core webinar series, part 2 - Deep Dive into Creative Commons "
+                       "Licensing",
+                       "Creative Commons",
+                       "1:00:01",
+                       "1 year ago",
+                       "117 views",
+                       "",
+                       ""}
+        << false << "https://i.ytimg.com/vi/CIFHx7_z3Vc/hqdefault.jpg?sqp=-oaymwE2CPYBEIoB";
     QTest::newRow("playlist, row 61")
         << kPlaylist << QString(kPlaylistAddress) + "#rows=60" << 0
         << QStringList{"4LcNr0T2yAA",
@@ -382,11 +396,15 @@ void TestModernReader::continuationButtons() {
         std::string address;
         std::string api;
         std::string search;
+        std::string channel;
+        std::string playlist;
     };
     const Case cases[] = {
-        {kSearch, kSearchAddress, std::string(kSearchApi), "cirque du soleil"},
-        {kChannel, std::string(kChannelAddress) + "#rows=20", std::string(kBrowseApi), ""},
-        {kPlaylist, std::string(kPlaylistAddress) + "#rows=80", std::string(kBrowseApi), ""},
+        {kSearch, kSearchAddress, std::string(kSearchApi), "cirque du soleil", "", ""},
+        {kChannel, std::string(kChannelAddress) + "#rows=20", std::string(kBrowseApi), "",
+         "Creative Commons", ""},
+        {kPlaylist, std::string(kPlaylistAddress) + "#rows=80", std::string(kBrowseApi), "", "",
+         "TOP 150 Songs 2026 - List of Best Music 2026 (Today's Hits Playlist)"},
     };
     for (const Case& c : cases) {
         const PageResult r = ReadListingPage(Modern(c.file), c.address);
@@ -396,6 +414,8 @@ void TestModernReader::continuationButtons() {
         QCOMPARE(next->api_path, c.api);
         QCOMPARE(next->token, TokenIn(c.file));
         QCOMPARE(next->search_text, c.search);
+        QCOMPARE(next->channel, c.channel);
+        QCOMPARE(next->playlist, c.playlist);
         // A JSON answer loaded from a page's own address names no client: the fallback's.
         QCOMPARE(next->client_version, std::string(kFallbackClientVersion));
         QCOMPARE(next->hl, std::string("en"));
@@ -404,11 +424,13 @@ void TestModernReader::continuationButtons() {
 }
 
 void TestModernReader::continuationAnswerKeepsItsClient() {
-    const std::string from = BrowseContinuation("previous");
+    const std::string from = BrowseContinuation("previous", "Creative Commons");
     PageResult r = ReadListingPage(Modern(kChannelMore), from + "#rows=20");
     std::optional<Continuation> next = ParseContinuationAddress(r.buttons.back().address);
     QVERIFY(next);
     QCOMPARE(next->token, TokenIn(kChannelMore));
+    // ... and the channel's name, which the answer itself does not give.
+    QCOMPARE(next->channel, std::string("Creative Commons"));
     QCOMPARE(next->client_version, std::string("2.20260519.10.00"));
     QCOMPARE(next->hl, std::string("en-GB"));
     QCOMPARE(next->gl, std::string("GB"));
@@ -441,6 +463,10 @@ void TestModernReader::pageTitles_data() {
     QTest::newRow("channel continuation answer")
         << QByteArray::fromStdString(Modern(kChannelMore))
         << QString::fromStdString(BrowseContinuation("x")) << "YT SEARCH";
+    QTest::newRow("channel continuation answer, named by its address")
+        << QByteArray::fromStdString(Modern(kChannelMore))
+        << QString::fromStdString(BrowseContinuation("x", "Creative Commons"))
+        << "Creative Commons - YouTube";
     QTest::newRow("playlist answer")
         << QByteArray::fromStdString(Modern(kPlaylist)) << kPlaylistAddress
         << "TOP 150 Songs 2026 - List of Best Music 2026 (Today's Hits Playlist) - YouTube";
