@@ -464,6 +464,33 @@ void PictureBombs(Site& s) {
                 static_cast<long long>(png.size()), static_cast<long long>(jpeg.size()));
 }
 
+// A hostile watch page: a title of 20 MB, against the same page with a normal title.
+void HugeTitle(Site& s) {
+    for (const auto& [code, title] : {std::pair{QString("titlenormal"), QString("A normal title")},
+                                      std::pair{QString("titlehuge"), QString(20'000'000, 'T')}}) {
+        s.site.setBody("/watch?v=" + code,
+                       test::WatchPage({title, "tr", 20, {}, {}}, s.site.origin()));
+        for (int i = 0; i < kPictures; ++i) {
+            QFile file(s.root.path() + test::ThumbTarget("tr", i));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(s.photos[static_cast<std::size_t>(i)]);
+        }
+    }
+    std::printf("a watch page with 20 related videos: peak memory (VmHWM) and the GUI thread's\n"
+                "longest stall while it loads and is shown\n");
+    long normal_kb = 0;
+    for (const char* code : {"titlenormal", "titlehuge"}) {
+        QString line;
+        Spawn("child-watch", {code}, &line);
+        const long kb = line.section(' ', 1, 1).toLong();
+        if (normal_kb == 0)
+            normal_kb = kb;
+        std::printf("  %-11s %6.1f MB (%+.1f MB against a normal title), longest stall %s ms\n",
+                    code, kb / 1024.0, (kb - normal_kb) / 1024.0,
+                    qPrintable(line.section(' ', 3, 3)));
+    }
+}
+
 void DripServer(Site& s) {
     s.page("drippage", s.photos, 3);
     s.site.setDrip("/results?q=drippage", 1000);
@@ -528,6 +555,20 @@ int PicturesChild(const QString& query) {
     return 0;
 }
 
+int WatchChild(const QString& code) {
+    test::TestEnv env;
+    TForm1 form;
+    form.resize(800, 550);
+    form.show();
+    const int t = form.NewTab(false, true);
+    Timing()->longest_ms = 0;
+    form.StartVideoLoad(code.toStdString(), t);
+    RunUntil([&] { return AllLoaded(form, 1); });
+    RunFor(300); // the page drawn
+    std::printf("hwm %ld stall %.0f\n", StatusKb("VmHWM"), Timing()->longest_ms);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -539,6 +580,8 @@ int main(int argc, char** argv) {
         return StartChild(mode == "child-start-kivo");
     if (mode == "child-pictures")
         return PicturesChild(args.value(1));
+    if (mode == "child-watch")
+        return WatchChild(args.value(1));
 
     Site s;
     if (!s.start()) {
@@ -554,6 +597,8 @@ int main(int argc, char** argv) {
         StartUp();
     if (all || mode == "bombs")
         PictureBombs(s);
+    if (all || mode == "title")
+        HugeTitle(s);
     if (all || mode == "drip")
         DripServer(s);
     std::fflush(stdout);

@@ -113,6 +113,8 @@ public:
 
     // Stops every worker and process (first step of shutting down).
     void StopAll();
+    // How long after a change of the tabs the session file follows (2 s; tests wait less).
+    void SetSessionSaveDelay(int ms);
     // Restores the session (first show only) and saves it with the playlist at close.
     void FormShow();
     void FormClose();

@@ -72,6 +72,10 @@ void TForm1::SessionChanged() {
         session_timer_->start();
 }
 
+void TForm1::SetSessionSaveDelay(int ms) {
+    session_timer_->setInterval(ms);
+}
+
 void TForm1::SaveSession() {
     const SessionSave save = session_file_.Save(isMaximized(), SessionTabs());
     ReportKept(this, SessionFilePath(), save.kept_as);

@@ -94,6 +94,7 @@ private slots:
         const int t = form.NewTab(true, true);
         form.StartVideoLoad("first", t);
         QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
+        form.SetSessionSaveDelay(100); // the rest need not wait two seconds each
         const int u = form.NewTab(false, true);
         form.StartSearchLoad(SiteOrigin() + "/results?q=b", u);
         form.tabs().SetTabIndex(u);
@@ -111,6 +112,7 @@ private slots:
         test::FakeDialogs dialogs;
         QFile::remove(ConfigDir() + "session");
         TForm1 form;
+        form.SetSessionSaveDelay(100);
         form.show();
         QVERIFY(QDir().mkpath(ConfigDir() + "session"));
         form.NewTab(false, true);
