@@ -314,7 +314,7 @@ void RestoreAndSwitch(Site& s) {
         tabs.push_back({false, SearchURL(query.toStdString())});
     }
     EnsureConfigDir();
-    if (SaveSessionFile(false, tabs) != SessionSaveResult::Saved) {
+    if (SessionFile().Save(false, tabs).result != SessionSaveResult::Saved) {
         std::printf("restore: cannot write the session file\n");
         return;
     }

@@ -81,6 +81,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         transfer->too_large = true;
         return 0;
     }
+    if (transfer->body.empty()) {
+        // Grown by doubling, a big page would need its old and new buffer at once.
+        curl_off_t length = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<std::size_t>(length) <= kMaxBody)
+            transfer->body.reserve(static_cast<std::size_t>(length));
+    }
     transfer->body.append(data, bytes);
     return bytes;
 }

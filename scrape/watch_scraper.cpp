@@ -1,8 +1,10 @@
 #include "scrape/watch_scraper.h"
 
+#include "model/bounded_text.h"
 #include "scrape/htmltext.h"
 #include "scrape/listing_scraper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -137,28 +139,26 @@ std::string CutElements(std::string_view text, std::string_view open, std::strin
         x = dfa[x * 256 + byte];
     }
 
-    // The output keeps the automaton state after each of its bytes, so that after a cut the
-    // search resumes exactly where the shortened text stands; an open marker that forms across
-    // the cut is then found like any other.
     std::string out;
     out.reserve(text.size());
-    std::vector<std::uint32_t> states;
-    states.reserve(text.size() + 1);
-    states.push_back(0);
+    std::uint32_t state = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         char c = text[i++];
-        std::uint32_t state = dfa[states.back() * 256 + static_cast<unsigned char>(c)];
+        state = dfa[state * 256 + static_cast<unsigned char>(c)];
         out += c;
-        states.push_back(state);
         if (state != m)
             continue;
         std::size_t end = text.find(close, i);
         if (end == npos)
             break;
         out.resize(out.size() - m);
-        states.resize(states.size() - m);
         i = end + close.size();
+        // The state after the text kept depends on its last m - 1 bytes only: rerun them, so
+        // an open marker that forms across the cut is found like any other.
+        state = 0;
+        for (std::size_t k = out.size() - std::min(out.size(), m - 1); k < out.size(); ++k)
+            state = dfa[state * 256 + static_cast<unsigned char>(out[k])];
     }
     out.append(text.substr(i));
     return out;
@@ -167,6 +167,16 @@ std::string CutElements(std::string_view text, std::string_view open, std::strin
 std::string RemoveBadges(std::string_view page) {
     return CutElements(page, "<li class=\"yt-badge-item\">", "</li>");
 }
+
+namespace {
+
+// Markup enough for any title shown whole: a hostile title of megabytes is cut to a bound
+// later anyway, and decoding all of it first would copy it twice.
+std::string_view TitleMarkup(std::string_view markup) {
+    return markup.substr(0, kTitleBytes * 16);
+}
+
+} // namespace
 
 PageResult ScrapeWatch(std::string_view page, std::string_view code) {
     PageResult result;
@@ -177,11 +187,11 @@ PageResult ScrapeWatch(std::string_view page, std::string_view code) {
     }
     Span title = TextBetween(page, "<title>", "</title>");
     if (title.found)
-        result.page_title = DecodeEntities(title.in(page));
+        result.page_title = DecodeEntities(TitleMarkup(title.in(page)));
     result.description = Description(page);
     Span video_title = TextBetweenAfter(page, "id=\"eow-title\"", "\">", "</span>");
     if (video_title.found)
-        result.video_title = Trim(DecodeEntities(video_title.in(page)));
+        result.video_title = Trim(DecodeEntities(TitleMarkup(video_title.in(page))));
 
     const std::string cleaned = RemoveBadges(page);
     ReadRelated(result, cleaned);
