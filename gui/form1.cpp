@@ -11,12 +11,25 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 
 namespace kivo {
+
+namespace {
+
+// The page's text boxes read as part of the window. A palette, not a style sheet: a style
+// sheet on each of twenty boxes made start-up slower.
+QPalette WindowBackground(QPalette palette) {
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    return palette;
+}
+
+} // namespace
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     setWindowTitle("KIVO v1.0.0-beta1");
@@ -195,7 +208,7 @@ void TForm1::buildSecondRow() {
     Edit1->setFrame(false);
     Edit1->setFont(large);
     Edit1->setFocusPolicy(Qt::ClickFocus);
-    Edit1->setStyleSheet("QLineEdit { background: palette(window); }");
+    Edit1->setPalette(WindowBackground(Edit1->palette()));
     Edit1->hide();
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -232,7 +245,7 @@ void TForm1::buildItemSlots() {
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setFrameShape(QFrame::NoFrame);
-        memo->setStyleSheet("QPlainTextEdit { background: palette(window); }");
+        memo->setPalette(WindowBackground(memo->palette()));
         memo->setGeometry(4, 0, 100, 138);
         memo->hide();
         infomemo[i] = memo;
