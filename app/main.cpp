@@ -1,6 +1,7 @@
 // KIVO: creates the windows in their fixed order, wires them and runs the event loop.
 
 #include "app/app_windows.h"
+#include "app/font_warmup.h"
 #include "app/options.h"
 #include "app/quit_signals.h"
 
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    kivo::FontConfigWarmup fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     app.setApplicationName("kivo");
     app.setDesktopFileName(KIVO_APP_ID);
     // Side windows may still be open when the main window closes: the program ends with it.

@@ -4,6 +4,7 @@
 // is answered after 50 ms.
 
 #include "app/app_windows.h"
+#include "app/font_warmup.h"
 #include "gui/buttontablist.h"
 #include "gui/form1.h"
 #include "gui/thumbnail_store.h"
@@ -25,10 +26,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <curl/curl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <time.h>
@@ -423,12 +426,14 @@ double Spawn(const QString& mode, const QStringList& args, QString* last_line) {
 void StartUp() {
     std::vector<double> kivo_ms, bare_ms;
     QString kivo_rss, bare_rss;
-    for (int trial = 0; trial < kTrials; ++trial) {
+    // Start-ups are short and noisy: more trials than the other parts.
+    constexpr int kStartTrials = 4 * kTrials;
+    for (int trial = 0; trial < kStartTrials; ++trial) {
         kivo_ms.push_back(Spawn("child-start-kivo", {}, &kivo_rss));
         bare_ms.push_back(Spawn("child-start-bare", {}, &bare_rss));
     }
     const double kivo = Median(kivo_ms), bare = Median(bare_ms);
-    std::printf("start-up to the first paint of the window (median of %d)\n", kTrials);
+    std::printf("start-up to the first paint of the window (median of %d)\n", kStartTrials);
     std::printf("  kivo %.0f ms, bare Qt window %.0f ms: ratio %.2f (goal <= 1.30)\n", kivo, bare,
                 kivo / bare);
     std::printf("  idle RSS after 1 s: kivo %s, bare window %s (goal kivo <= 45 MB)\n",
@@ -572,7 +577,13 @@ int WatchChild(const QString& code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program starts; not for the bare window, a plain Qt program that never loads a font.
+    std::optional<FontConfigWarmup> fonts;
+    if (argc < 2 || std::strcmp(argv[1], "child-start-bare") != 0)
+        fonts.emplace();
     TimingApp app(argc, argv);
+    if (fonts)
+        fonts->Wait();
     app.setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);

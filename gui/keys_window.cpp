@@ -19,13 +19,21 @@ TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setObjectName("Memo1");
     MakeLogMemo(Memo1);
     UseWindowColour(Memo1);
-    // The columns line up only in a fixed-width font.
-    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Memo1->setPlainText(QString::fromStdString(KeysAndButtonsText()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo1);
+}
+
+// Filled when first shown: the fixed-width font and the text would cost every start-up.
+void TForm12::showEvent(QShowEvent* event) {
+    if (!filled_) {
+        filled_ = true;
+        // The columns line up only in a fixed-width font.
+        Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        Memo1->setPlainText(QString::fromStdString(KeysAndButtonsText()));
+    }
+    QWidget::showEvent(event);
 }
 
 } // namespace kivo

@@ -14,6 +14,12 @@ public:
     explicit TForm12(QWidget* parent = nullptr);
 
     QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool filled_ = false;
 };
 
 } // namespace kivo

@@ -7,6 +7,7 @@
 #include "gui/main_help.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +35,7 @@ class TestKeysHelp : public QObject {
 
     QString text() {
         TForm12 window;
+        window.show();
         return window.Memo1->toPlainText();
     }
 
@@ -43,6 +45,11 @@ private slots:
         QCOMPARE(window.objectName(), QString("Form12"));
         QCOMPARE(window.windowTitle(), QString("Keys and buttons"));
         QVERIFY(window.Memo1->isReadOnly());
+        window.show(); // filled when first shown
+        QCOMPARE(window.Memo1->toPlainText(), QString::fromStdString(KeysAndButtonsText()));
+        QCOMPARE(window.Memo1->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        window.hide();
+        window.show();
         QCOMPARE(window.Memo1->toPlainText(), QString::fromStdString(KeysAndButtonsText()));
     }
 
