@@ -97,6 +97,49 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return transfer->abort && transfer->abort->load() ? 1 : 0;
 }
 
+// How often a transfer that can be aborted looks at its flag while it waits for the server.
+constexpr int kAbortPollMs = 50;
+
+// libcurl calls the progress function of an idle transfer only once a second, so a closed tab
+// would keep its stalled transfer (and whoever waits for it) for up to a second. A transfer
+// that can be aborted runs on a multi handle of its own, polled in short steps instead.
+CURLcode Run(CURL* easy, const std::atomic<bool>* abort) {
+    if (!abort)
+        return curl_easy_perform(easy);
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_OK;
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_OUT_OF_MEMORY;
+    }
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                    code = message->data.result;
+            break;
+        }
+        if (abort->load()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, kAbortPollMs, nullptr) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
 // What a desktop browser sends; without the consent cookie the site answers with its
 // cookie consent page instead of the page asked for.
 constexpr const char* kUserAgent =
@@ -182,7 +225,7 @@ HttpResult Perform(const std::string& address, const std::string* post_body,
     char error_text[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
 
-    CURLcode code = curl_easy_perform(easy);
+    CURLcode code = Run(easy, abort);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     TransferFacts facts = FactsOf(easy, code, status, transfer, time_limit);

@@ -10,6 +10,8 @@ when ready) and takes one command per line on stdin, each answered with one line
   delay TARGET MS           wait MS milliseconds before answering            -> ok
                             (TARGET * sets it for every target without its own)
   drip TARGET MS            send the body one byte every MS milliseconds     -> ok
+  hold TARGET               keep requests for TARGET waiting until released  -> ok
+  release TARGET            let the held requests (and later ones) through   -> ok
   count TARGET              requests seen for this path+query                -> N
   total                     requests seen in all                             -> N
   peak [PREFIX]             most requests (for targets starting with PREFIX)
@@ -45,6 +47,7 @@ class State:
         self.statuses = {}
         self.delays = {}
         self.drips = {}
+        self.holds = {}  # target -> threading.Event, set once released
         self.spans = []  # [target, start, end or None] of the requests since the last reset
         self.counts = {}
         self.total = 0
@@ -57,6 +60,9 @@ class State:
 
 STATE = State()
 ROOT = "."
+
+# A held request that nobody releases still ends, so a failed test cannot hang its server.
+HOLD_LIMIT = 60
 
 REASONS = {301: "Moved Permanently", 302: "Found", 404: "Not Found",
            500: "Internal Server Error"}
@@ -85,6 +91,7 @@ class Handler(BaseHTTPRequestHandler):
                                            for name, value in self.headers.items()}
             delay = STATE.delays.get(target, STATE.delays.get("*", 0))
             self.drip = STATE.drips.get(target, 0)
+            gate = STATE.holds.get(target)
             override = STATE.statuses.get(target)
             body = STATE.bodies.get(target)
             if body is None:
@@ -97,6 +104,8 @@ class Handler(BaseHTTPRequestHandler):
             span = [target, time.monotonic(), None]
             STATE.spans.append(span)
         try:
+            if gate is not None:
+                gate.wait(HOLD_LIMIT)
             if delay:
                 time.sleep(delay / 1000.0)
             if override is not None:
@@ -200,6 +209,12 @@ def command(line):
             STATE.delays[parts[1]] = int(parts[2])
         elif name == "drip" and len(parts) >= 3:
             STATE.drips[parts[1]] = int(parts[2])
+        elif name == "hold" and len(parts) >= 2:
+            STATE.holds[parts[1]] = threading.Event()
+        elif name == "release" and len(parts) >= 2:
+            gate = STATE.holds.pop(parts[1], None)
+            if gate is not None:
+                gate.set()
         elif name == "count" and len(parts) >= 2:
             return str(STATE.counts.get(parts[1], 0))
         elif name == "total":

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -78,13 +79,11 @@ private slots:
         site.setBody("/results?q=cats", ListingPage("Cats - YouTube", 20, o));
         site.setBody("/results?q=dogs", ListingPage("Dogs", 5, o));
         site.setBody("/results?q=a&page=2", ListingPage("Page two", 4, o));
+        // Held by the tests that need a load still running, released when they are done.
         site.setBody("/results?q=slow", ListingPage("Slow", 2, o));
-        site.setDelay("/results?q=slow", 600);
         // Each served once only: a second load of these would come from the cache at once.
-        for (const char* late : {"late1", "late2", "late3"}) {
+        for (const char* late : {"late1", "late2"})
             site.setBody(QString("/results?q=") + late, ListingPage("Late", 3, o));
-            site.setDelay(QString("/results?q=") + late, 1500);
-        }
         site.setBody("/watch?v=vid1", WatchPage("Video one"));
         site.setBody("/watch?v=vid2&list=PL1", WatchPage("Video two"));
         site.setStatus("/results?q=missing", 404);
@@ -222,12 +221,15 @@ private slots:
 
     // A load started later wins, even when an older load of the same tab finishes after it.
     void lateResultOfSupersededLoadIsDropped() {
+        site.hold("/results?q=late1");
         int t = form->NewTab(false, true);
         form->StartSearchLoad(SearchURL("late1"), t);
         form->StartSearchLoad(SearchURL("dogs"), t);
         QVERIFY(waitLoaded(t));
         QCOMPARE(caption(t), QString("Dogs"));
         // The first load ends now and hands its page over.
+        QTRY_COMPARE(site.requestCount("/results?q=late1"), 1);
+        site.release("/results?q=late1");
         auto finished = [this] {
             for (const auto& w : form->state().search_workers)
                 if (!w->isFinished())
@@ -251,11 +253,13 @@ private slots:
         form->StartSearchLoad(SearchURL("cats"), t);
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).hist_pos, 0); // a history entry to refresh
+        site.hold("/results?q=late2");
         form->StartSearchLoad(SearchURL("late2"), t);
         const auto serial = rec(t).load_serial;
         const int cats = site.requestCount("/results?q=cats");
         QVERIFY(typeKey(Qt::Key_R, Qt::ControlModifier));
         QCOMPARE(rec(t).load_serial, serial);
+        site.release("/results?q=late2");
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).list_url, SearchURL("late2"));
         QCOMPARE(site.requestCount("/results?q=cats"), cats);
@@ -330,11 +334,13 @@ private slots:
         int b = form->NewTab(false, true);
         int c = form->NewTab(false, true);
         Q_UNUSED(c);
+        site.hold("/results?q=slow");
         form->StartSearchLoad(SearchURL("slow"), b);
         form->tabs().SetTabIndex(b);
         form->MoveTab(+1); // the loading tab moves to index 2
         QCOMPARE(form->tabs().TabIndex(), 2);
         form->CloseTab(a); // and then shifts to index 1
+        site.release("/results?q=slow");
         QVERIFY(waitLoaded(1));
         QCOMPARE(caption(1), QString("Slow"));
         QCOMPARE(rec(1).list_url, SearchURL("slow"));
@@ -343,6 +349,8 @@ private slots:
     }
 
     void closingRecordsOnlyLoadedTabs() {
+        site.hold("/results?q=slow");
+        auto release = qScopeGuard([this] { site.release("/results?q=slow"); });
         int loading = form->NewTab(true, true);
         form->StartSearchLoad(SearchURL("slow"), loading);
         QElapsedTimer timer;
@@ -392,7 +400,8 @@ private slots:
     void closeAllDoesNotWaitForStalledLoads() {
         test::FakeDialogs dialogs;
         site.setBody("/results?q=stalled", ListingPage("Stalled", 2, site.origin()));
-        site.setDelay("/results?q=stalled", 8000);
+        site.hold("/results?q=stalled");
+        auto release = qScopeGuard([this] { site.release("/results?q=stalled"); });
         int t = form->NewTab(false, true);
         form->StartSearchLoad(SearchURL("cats"), t);
         QVERIFY(waitLoaded(t));
@@ -427,9 +436,11 @@ private slots:
         form->StartSearchLoad(SearchURL("dogs"), a);
         QVERIFY(waitLoaded(a));
         int b = form->NewTab(true, true);
+        site.hold("/results?q=slow");
         form->StartSearchLoad(SearchURL("slow"), b);
         form->Timer4Timer();
         QCOMPARE(int(form->state().search_workers.size()), 2);
+        site.release("/results?q=slow");
         QVERIFY(waitLoaded(b));
         QTRY_VERIFY(form->state().search_workers.back()->isFinished());
         form->Timer4Timer();

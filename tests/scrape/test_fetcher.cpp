@@ -289,11 +289,21 @@ private slots:
         QVERIFY(result.cache_problem.empty());
     }
 
+    // A transfer that can be aborted runs on a multi handle of its own: it still takes its
+    // connection from the shared cache and gives it back.
+    void connectionsAreReused_data() {
+        QTest::addColumn<bool>("abortable");
+        QTest::newRow("plain") << false;
+        QTest::newRow("abortable") << true;
+    }
     void connectionsAreReused() {
-        kivo::FetchPage(url("/page.html?warm"), true);
+        QFETCH(bool, abortable);
+        std::atomic<bool> abort{false};
+        const std::atomic<bool>* flag = abortable ? &abort : nullptr;
+        QCOMPARE(kivo::FetchPage(url("/page.html?warm"), true, flag).status, 200);
         const int before = site_.connectionCount();
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(kivo::FetchPage(url("/page.html?reuse"), true).status, 200);
+            QCOMPARE(kivo::FetchPage(url("/page.html?reuse"), true, flag).status, 200);
         QCOMPARE(site_.connectionCount(), before);
     }
 

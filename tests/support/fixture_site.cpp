@@ -162,6 +162,14 @@ void FixtureSite::setDelay(const QString& target, int milliseconds) {
     command("delay " + target + ' ' + QString::number(milliseconds));
 }
 
+void FixtureSite::hold(const QString& target) {
+    command("hold " + target);
+}
+
+void FixtureSite::release(const QString& target) {
+    command("release " + target);
+}
+
 int UnusedLoopbackPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

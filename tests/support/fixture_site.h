@@ -52,6 +52,10 @@ public:
     void setDelay(const QString& target, int milliseconds);
     // The body of target goes out one byte every `milliseconds`.
     void setDrip(const QString& target, int milliseconds);
+    // Requests for target wait (a minute at most) until release(target): a load that must
+    // still be running while the test acts, without a delay that every run pays in full.
+    void hold(const QString& target);
+    void release(const QString& target);
 
 private:
     QString command(const QString& line) const;
