@@ -115,6 +115,7 @@ public:
     void StopAll();
     // How long after a change of the tabs the session file follows (2 s; tests wait less).
     void SetSessionSaveDelay(int ms);
+    int SessionSaveDelay() const;
     // Restores the session (first show only) and saves it with the playlist at close.
     void FormShow();
     void FormClose();

@@ -76,6 +76,10 @@ void TForm1::SetSessionSaveDelay(int ms) {
     session_timer_->setInterval(ms);
 }
 
+int TForm1::SessionSaveDelay() const {
+    return session_timer_->interval();
+}
+
 void TForm1::SaveSession() {
     const SessionSave save = session_file_.Save(isMaximized(), SessionTabs());
     ReportKept(this, SessionFilePath(), save.kept_as);

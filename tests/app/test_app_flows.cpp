@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace kivo;
@@ -128,12 +129,10 @@ private slots:
         env = std::make_unique<test::TestEnv>(&site);
         settings = SettingsStore::instance().get();
         site.setBody("/results?q=cats", ListingPage("Cats"));
+        // Held by the tests that need them still loading.
         site.setBody("/results?q=slow", ListingPage("Slow"));
-        site.setDelay("/results?q=slow", 1500);
         site.setBody("/results?q=stall", ListingPage("Stall"));
-        site.setDelay("/results?q=stall", 3000);
         site.setBody("/results?q=later", ListingPage("Later"));
-        site.setDelay("/results?q=later", 1500);
         site.setStatus("/results?q=missing", 404);
         site.setBody("/watch?v=vid1", WatchPage("Video one"));
         site.setBody("/watch?v=vid1&list=PL1", WatchPage("Video one"));
@@ -224,13 +223,15 @@ private slots:
     void historyInFinishOrder() {
         startApp();
         site.resetCounts();
+        site.hold("/results?q=later");
         int later = searchInNewTab("later");
         QVERIFY(later >= 0);
         int failed = searchInNewTab("missing");
         int quick = openLink("quick");
         QVERIFY(waitLoaded(quick));
         QVERIFY(waitLoaded(failed));
-        QVERIFY2(!rec(later).done, "the delayed listing must finish last");
+        QVERIFY2(!rec(later).done, "the held listing must finish last");
+        site.release("/results?q=later");
         QVERIFY(waitLoaded(later));
         QCOMPARE(site.requestCount("/results?q=later"), 1);
 
@@ -281,6 +282,7 @@ private slots:
         QTest::mouseClick(main().Button15, Qt::LeftButton);
 
         // A tab that is still loading cannot be bookmarked.
+        site.hold("/results?q=slow");
         int slow = searchInNewTab("slow");
         QVERIFY(!main().Button15->isEnabled());
         QTest::mouseClick(main().Button15, Qt::LeftButton);
@@ -295,6 +297,7 @@ private slots:
                                          "1\nVideo one - YouTube\nvid1&list=PL1\n"
                                          "0\nCats\n" +
                                              Q(SearchURL("cats")) + "\n");
+        site.release("/results?q=slow");
         QVERIFY(waitLoaded(slow));
 
         doubleClickRow(list, 2);
@@ -323,6 +326,8 @@ private slots:
         QTest::mouseClick(main().newbtn, Qt::LeftButton);
         QTest::mouseClick(main().tabs().CloseButton(0), Qt::LeftButton);
         QCOMPARE(tabCount(), 0);
+        site.hold("/results?q=stall");
+        auto release = qScopeGuard([this] { site.release("/results?q=stall"); });
         int loading = searchInNewTab("stall");
         QVERIFY(!rec(loading).done);
         pressKey(Qt::Key_W, Qt::ControlModifier);

@@ -284,7 +284,7 @@ private slots:
         int t = openListing("twenty");
         QVERIFY(waitLoaded(t));
         QVERIFY(!form->Button18->isEnabled());
-        site.setDelay("/watch?v=tw2", 600);
+        site.hold("/watch?v=tw2");
 
         QTest::mouseClick(form->infoimg[2], Qt::MiddleButton, {}, QPoint(30, 30));
         QCOMPARE(form->tabs().count(), 2);
@@ -299,8 +299,8 @@ private slots:
         QVERIFY(form->search->isVisible());
         QCOMPARE(visibleSlots(), (QList<int>{0, 1, 2}));
 
+        site.release("/watch?v=tw2");
         QVERIFY(waitLoaded(1));
-        site.setDelay("/watch?v=tw2", 0);
         QCOMPARE(form->tabs().caption(1), QString("Video 2"));
         QCOMPARE(form->tabs().TabIndex(), 0);
         QVERIFY(!rec(0).is_video);
@@ -494,15 +494,15 @@ private slots:
         int t = openListing("twenty");
         QVERIFY(waitLoaded(t));
         form->ScrollItemsTo(5);
-        site.setDelay("/results?q=slowtwenty", 500);
+        site.hold("/results?q=slowtwenty");
         form->StartSearchLoad(SearchURL("slowtwenty"), t);
         form->ShowCurrentTab();
         QVERIFY(!form->ScrollBar1->isVisible());
         for (int k : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up})
             key(k);
         QCOMPARE(rec(t).first_item, 5);
+        site.release("/results?q=slowtwenty");
         QVERIFY(waitLoaded(t));
-        site.setDelay("/results?q=slowtwenty", 0);
         QCOMPARE(form->ScrollBar1->value(), 5);
         QCOMPARE(visibleSlots().value(0), 5);
 
@@ -1092,7 +1092,8 @@ private slots:
             return text.endsWith(ellipsis) && text.toUtf8().size() <= 1000 &&
                    text.toUtf8().size() > 900;
         };
-        serveWatch("huge", {QString(20'000'000, 'T'), "hg", 1, {}, {}});
+        // Far beyond every bound; the 20 MB case is measured by bench/run.sh title.
+        serveWatch("huge", {QString(2'000'000, 'T'), "hg", 1, {}, {}});
         int v = openVideo("huge");
         QVERIFY(waitLoaded(v, 30000));
         QVERIFY(bounded(form->Edit1->text()));

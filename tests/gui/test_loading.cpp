@@ -30,10 +30,9 @@ class TestLoading : public QObject {
     bool waitLoaded(int tab, int timeout = 10000) {
         return QTest::qWaitFor([&] { return rec(tab).done && rec(tab).captioned; }, timeout);
     }
-    void servePage(const QString& query, int items, int delay = 0) {
+    void servePage(const QString& query, int items) {
         const QString target = "/results?q=" + query;
         site.setBody(target, test::ListingPage({query, query, items, {}, {}}, site.origin()));
-        site.setDelay(target, delay);
         for (int i = 0; i < items; ++i)
             site.setBody(test::ThumbTarget(query, i), test::PngBytes(Qt::red));
     }
@@ -67,8 +66,11 @@ private slots:
 
     void loadsBeyondTheBoundWaitTheirTurn() {
         constexpr int kLoads = 2 * TabsState::kMaxLoads;
-        for (int i = 0; i < kLoads; ++i)
-            servePage(QStringLiteral("turn%1").arg(i), 0, 300);
+        auto target = [](int i) { return QStringLiteral("/results?q=turn%1").arg(i); };
+        for (int i = 0; i < kLoads; ++i) {
+            servePage(QStringLiteral("turn%1").arg(i), 0);
+            site.hold(target(i));
+        }
         site.resetCounts();
         for (int i = 0; i < kLoads; ++i)
             form->StartSearchLoad(SearchURL(QStringLiteral("turn%1").arg(i).toStdString()),
@@ -76,6 +78,12 @@ private slots:
         const auto& queued = form->state().queued_loads;
         QCOMPARE(int(queued.size()), kLoads - TabsState::kMaxLoads);
         QCOMPARE(queued.front()->tab, rec(TabsState::kMaxLoads).id); // in the order started
+        // The first ones wait at the server; the rest wait their turn without a request.
+        QTRY_COMPARE(site.totalRequests(), TabsState::kMaxLoads);
+        for (int i = 0; i < TabsState::kMaxLoads; ++i)
+            QCOMPARE(site.requestCount(target(i)), 1);
+        for (int i = 0; i < kLoads; ++i)
+            site.release(target(i));
         for (int i = 0; i < kLoads; ++i)
             QVERIFY(waitLoaded(i));
         QCOMPARE(site.totalRequests(), kLoads);

@@ -106,12 +106,14 @@ private slots:
         std::vector<std::string> ready;
         store.onReady = [&ready](std::uint64_t, const std::string& code) { ready.push_back(code); };
         site.setBody("/late/a.png", test::PngBytes(Qt::red));
-        site.setDelay("/late/a.png", 300);
+        site.hold("/late/a.png");
         ThumbnailStore::Key a = key(1, 1, "/late/a.png");
         // The server answers later; the store does not wait for it.
         QVERIFY(store.Picture(a).isNull());
         QCOMPARE(store.Pending(), 1);
+        QTRY_COMPARE(site.requestCount("/late/a.png"), 1);
         QVERIFY(ready.empty());
+        site.release("/late/a.png");
         QTRY_COMPARE(ready.size(), std::size_t(1));
         QCOMPARE(ready[0], a.code);
         const QPixmap picture = store.Picture(a);

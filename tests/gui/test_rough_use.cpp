@@ -39,7 +39,6 @@ private slots:
         env = std::make_unique<test::TestEnv>(&site);
         site.setBody("/results?q=cats", test::ListingPage({"Cats", "c", 5, {}, {}}, site.origin()));
         site.setBody("/results?q=dogs", test::ListingPage({"Dogs", "d", 5, {}, {}}, site.origin()));
-        site.setDelay("/results?q=dogs", 600);
         site.setStatus("/results?q=broken", 500);
     }
 
@@ -70,6 +69,7 @@ private slots:
         form->StartSearchLoad(SearchURL(query.toStdString()), t);
         QVERIFY(waitLoaded(t));
         if (backgroundLoad) {
+            site.hold("/results?q=dogs"); // ends once the address is selected
             int b = form->NewTab(true, false);
             form->StartSearchLoad(SearchURL("dogs"), b);
         }
@@ -79,8 +79,10 @@ private slots:
         form->Edit2->setFocus();
         form->Edit2->selectAll();
         QCOMPARE(form->Edit2->selectedText(), address);
-        if (backgroundLoad)
+        if (backgroundLoad) {
+            site.release("/results?q=dogs");
             QVERIFY(waitLoaded(1));
+        }
         for (int i = 0; i < 5; ++i) {
             form->Timer3Timer();
             QCoreApplication::processEvents();

@@ -90,11 +90,12 @@ private slots:
         test::FakeDialogs dialogs;
         QFile::remove(ConfigDir() + "session");
         TForm1 form;
+        QCOMPARE(form.SessionSaveDelay(), 2000);
+        form.SetSessionSaveDelay(100); // the test need not wait two seconds a step
         form.show();
         const int t = form.NewTab(true, true);
         form.StartVideoLoad("first", t);
         QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
-        form.SetSessionSaveDelay(100); // the rest need not wait two seconds each
         const int u = form.NewTab(false, true);
         form.StartSearchLoad(SiteOrigin() + "/results?q=b", u);
         form.tabs().SetTabIndex(u);
