@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -424,18 +425,21 @@ double Spawn(const QString& mode, const QStringList& args, QString* last_line) {
 }
 
 void StartUp() {
-    std::vector<double> kivo_ms, bare_ms;
-    QString kivo_rss, bare_rss;
+    std::vector<double> kivo_ms, bare_ms, label_ms;
+    QString kivo_rss, bare_rss, label_rss;
     // Start-ups are short and noisy: more trials than the other parts.
     constexpr int kStartTrials = 4 * kTrials;
     for (int trial = 0; trial < kStartTrials; ++trial) {
         kivo_ms.push_back(Spawn("child-start-kivo", {}, &kivo_rss));
         bare_ms.push_back(Spawn("child-start-bare", {}, &bare_rss));
+        label_ms.push_back(Spawn("child-start-label", {}, &label_rss));
     }
-    const double kivo = Median(kivo_ms), bare = Median(bare_ms);
+    const double kivo = Median(kivo_ms), bare = Median(bare_ms), label = Median(label_ms);
     std::printf("start-up to the first paint of the window (median of %d)\n", kStartTrials);
     std::printf("  kivo %.0f ms, bare Qt window %.0f ms: ratio %.2f (goal <= 1.30)\n", kivo, bare,
                 kivo / bare);
+    // A window that paints no text never loads the font database; one label does.
+    std::printf("  bare window with one line of text %.0f ms: ratio %.2f\n", label, kivo / label);
     std::printf("  idle RSS after 1 s: kivo %s, bare window %s (goal kivo <= 45 MB)\n",
                 qPrintable(kivo_rss), qPrintable(bare_rss));
 }
@@ -517,15 +521,17 @@ void DripServer(Site& s) {
 }
 
 // Children: one start-up, or one window loading one page, each printing its figure.
-int StartChild(bool kivo) {
+int StartChild(const QString& kind) {
     std::unique_ptr<AppWindows> windows;
     QWidget bare;
     QWidget* window = &bare;
-    if (kivo) {
+    if (kind == "kivo") {
         windows = std::make_unique<AppWindows>([] {});
         window = &windows->form1;
     } else {
         bare.resize(800, 550);
+        if (kind == "label")
+            new QLabel("KIVO", &bare);
     }
     struct FirstPaint : QObject {
         bool seen = false;
@@ -577,9 +583,10 @@ int WatchChild(const QString& code) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the program starts; not for the bare window, a plain Qt program that never loads a font.
+    // As the program starts; not for the bare windows, plain Qt programs.
     std::optional<FontConfigWarmup> fonts;
-    if (argc < 2 || std::strcmp(argv[1], "child-start-bare") != 0)
+    if (argc < 2 || (std::strcmp(argv[1], "child-start-bare") != 0 &&
+                     std::strcmp(argv[1], "child-start-label") != 0))
         fonts.emplace();
     TimingApp app(argc, argv);
     if (fonts)
@@ -587,8 +594,8 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
-    if (mode == "child-start-kivo" || mode == "child-start-bare")
-        return StartChild(mode == "child-start-kivo");
+    if (mode.startsWith("child-start-"))
+        return StartChild(mode.mid(QString("child-start-").size()));
     if (mode == "child-pictures")
         return PicturesChild(args.value(1));
     if (mode == "child-watch")

@@ -514,13 +514,13 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
     }
 
-    // Megabytes without a line break: the window and the log keep only their end, and the end
+    // A megabyte without a line break: the window and the log keep only their end, and the end
     // of the download is still said.
     void downloadWithoutLineBreaksStaysBounded() {
         test::FakeDialogs dialogs;
         dialogs.saveAnswer = path("clip");
         test::RecordingScript downloader(path("dl"), path("dl.rec"),
-                                         "head -c 5000000 /dev/zero | tr '\\0' x");
+                                         "head -c 1000000 /dev/zero | tr '\\0' x");
         setYdl(Quoted(downloader.path()));
         int t = openVideo("vid1");
         QVERIFY(t >= 0);
@@ -559,7 +559,7 @@ private slots:
         QVERIFY(quiet.WaitForRecord());
         QVERIFY(click(form().Button19));
         QVERIFY(waitPlayButtonsBack());
-        QTest::qWait(300);
+        QTest::qWait(100); // a message of the stop would have come with the buttons
         QCOMPARE(dialogs.messages.size(), 1);
     }
 

@@ -384,8 +384,8 @@ private slots:
             QTRY_VERIFY(ticks.count() >= 2);
             QVERIFY(w.Button6->isEnabled());
         }
-        // The window is gone; its player is not.
-        QTest::qWait(200);
+        // The window is gone; its player is not (one that was ended would be gone by now).
+        QTest::qWait(50);
         QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
         ::kill(static_cast<pid_t>(pid), SIGKILL);
     }

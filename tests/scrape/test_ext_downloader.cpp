@@ -61,7 +61,7 @@ private slots:
                      "printf '%s\\0' \"$@\" > '" +
                      record_.toUtf8() +
                      "'\n"
-                     "sleep 0.2\n"
+                     "sleep 0.05\n"
                      "printf 'from recorder' > \"$2\"\n");
         script.close();
         QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -258,7 +258,7 @@ private slots:
         site_.setDelay(target, 20000);
         std::atomic<bool> abort{false};
         std::thread stopper([&abort] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             abort = true;
         });
         QElapsedTimer timer;

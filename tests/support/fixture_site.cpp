@@ -68,8 +68,10 @@ bool FixtureSite::start() {
         return false;
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(Python(), {QStringLiteral(KIVO_TEST_DIR "/fixture_site.py"), "--root", root_,
-                               "--cert", certPath_ + "/cert.pem", "--key", certPath_ + "/key.pem"});
+    // -S: the site needs only the standard library, and every test program starts one.
+    process_->start(Python(),
+                    {"-S", QStringLiteral(KIVO_TEST_DIR "/fixture_site.py"), "--root", root_,
+                     "--cert", certPath_ + "/cert.pem", "--key", certPath_ + "/key.pem"});
     if (!process_->waitForStarted(kWaitMs))
         return false;
     QDeadlineTimer deadline(kWaitMs);

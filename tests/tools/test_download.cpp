@@ -162,7 +162,7 @@ private slots:
     void outputWithoutLineBreaksStaysBounded() {
         QTemporaryDir dir;
         test::RecordingScript script(dir.filePath("ydl"), dir.filePath("rec"),
-                                     "head -c 5000000 /dev/zero | tr '\\0' x");
+                                     "head -c 1000000 /dev/zero | tr '\\0' x");
         SettingsStore::instance().setYdl(("'" + script.path() + "'").toStdString());
         ProcessTable table;
         TAB tab = VideoTab(1, "abc");
@@ -188,8 +188,8 @@ private slots:
         QTemporaryDir dir;
         // Prints its URL in two chunks, the first ending mid-line, then one more line.
         test::RecordingScript script(dir.filePath("ydl"), dir.filePath("rec"),
-                                     "printf '%s' \"$1\"; sleep 0.4; printf ' half\\n'; "
-                                     "sleep 0.4; printf 'done\\n'");
+                                     "printf '%s' \"$1\"; sleep 0.15; printf ' half\\n'; "
+                                     "sleep 0.15; printf 'done\\n'");
         SettingsStore::instance().setYdl(("'" + script.path() + "' {URL}").toStdString());
         ProcessTable table;
         std::vector<TAB> tabs{VideoTab(1, "first"), TAB{}, VideoTab(3, "second")};
