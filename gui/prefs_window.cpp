@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -31,8 +32,12 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int y) {
 
 QLabel* MakeStatus(QWidget* parent, const char* name, const char* text, int y, bool red) {
     QLabel* label = MakeLabel(parent, name, text, 48, y);
-    if (red)
-        label->setStyleSheet("color: red;");
+    if (red) {
+        // A palette, not a style sheet: the first style sheet of the program costs start-up.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+    }
     label->hide();
     return label;
 }

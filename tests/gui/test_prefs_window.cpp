@@ -125,6 +125,11 @@ private slots:
         QCOMPARE(w.UEDL->text(), QString("Use ext. downloader"));
         for (QLabel* l : {w.Label4, w.Label5, w.Label6, w.Label7})
             QVERIFY(l->isHidden());
+        // Failures are said in red, successes in the window's own colour.
+        for (QLabel* l : {w.Label4, w.Label5, w.Label11})
+            QCOMPARE(l->palette().color(QPalette::WindowText), QColor(Qt::red));
+        for (QLabel* l : {w.Label6, w.Label7})
+            QVERIFY(l->palette().color(QPalette::WindowText) != QColor(Qt::red));
     }
 
     void editsReachStoreAtOnce() {
