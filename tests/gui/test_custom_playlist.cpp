@@ -380,8 +380,8 @@ private slots:
             pid = script.Pid();
             QCOMPARE(qint64(w.player().pid()), pid);
             // Still running: the watcher leaves the buttons alone.
-            QSignalSpy ticks(w.Timer1, &QTimer::timeout);
-            QTRY_VERIFY(ticks.count() >= 2);
+            w.Timer1Timer();
+            w.Timer1Timer();
             QVERIFY(w.Button6->isEnabled());
         }
         // The window is gone; its player is not (one that was ended would be gone by now).

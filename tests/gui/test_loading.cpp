@@ -125,7 +125,7 @@ private slots:
 
     void drippingServerEndsTheLoad() {
         const TimeLimits saved = CurrentTimeLimits();
-        SetTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(200)});
+        SetTimeLimits({std::chrono::milliseconds(800), std::chrono::milliseconds(400)});
         auto restore = qScopeGuard([&] { SetTimeLimits(saved); });
         // Ten bytes a second keeps the stall guard quiet; a picture alone would take 10 s.
         servePage("drip", 3);

@@ -428,17 +428,31 @@ private slots:
 
     void filesAreFetchedSeveralAtATime() {
         constexpr int kFiles = 12;
+        constexpr int kAtOnce = 6;
         std::vector<kivo::FileRequest> requests;
         for (int i = 0; i < kFiles; ++i) {
             const QString target = QStringLiteral("/pool/%1.jpg").arg(i);
             site_.setBody(target, "picture " + QByteArray::number(i));
-            site_.setDelay(target, 300);
+            site_.hold(target);
             requests.push_back({"pool-" + std::to_string(i), url(target)});
         }
         site_.resetCounts();
-        kivo::FetchFiles(requests, false, nullptr, 6);
+        std::thread fetching([&] { kivo::FetchFiles(requests, false, nullptr, kAtOnce); });
+        auto release = qScopeGuard([&] {
+            for (int i = 0; i < kFiles; ++i)
+                site_.release(QStringLiteral("/pool/%1.jpg").arg(i));
+            fetching.join();
+        });
+        // The first six wait at the server together; no seventh starts before one ends.
+        QTRY_COMPARE(site_.totalRequests(), kAtOnce);
+        QTest::qWait(50);
+        QCOMPARE(site_.totalRequests(), kAtOnce);
+        release.dismiss();
+        for (int i = 0; i < kFiles; ++i)
+            site_.release(QStringLiteral("/pool/%1.jpg").arg(i));
+        fetching.join();
         const int peak = site_.peakRequests("/pool/");
-        QVERIFY2(peak >= 4 && peak <= 6, qPrintable(QString::number(peak)));
+        QVERIFY2(peak >= 4 && peak <= kAtOnce, qPrintable(QString::number(peak)));
         QCOMPARE(site_.totalRequests(), kFiles);
         for (int i = 0; i < kFiles; ++i)
             QCOMPARE(ReadBytes(env_->cacheDir() + "pool-" + QString::number(i)),
