@@ -109,6 +109,9 @@ CURLcode Run(CURL* easy, const std::atomic<bool>* abort) {
     CURLM* multi = curl_multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
+    // A transfer on a multi handle gives its connection back under the multi handle's limit,
+    // not its own: by default four, which would close the shared cache's other connections.
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, kMaxConnections);
     CURLcode code = CURLE_OK;
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
         curl_multi_cleanup(multi);

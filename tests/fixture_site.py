@@ -159,6 +159,9 @@ class Handler(BaseHTTPRequestHandler):
 class TlsServer(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # The default backlog of 5 drops the connections a client opens at once beyond it, and
+    # the client tries again only after a second.
+    request_queue_size = 128
 
     def __init__(self, address, context):
         self.context = context

@@ -513,7 +513,14 @@ private slots:
         }
     }
 
+    void connectionsStayOpenForManyTransfers_data() {
+        QTest::addColumn<bool>("abortable");
+        QTest::newRow("plain") << false;
+        QTest::newRow("abortable") << true;
+    }
     void connectionsStayOpenForManyTransfers() {
+        QFETCH(bool, abortable);
+        std::atomic<bool> abort{false};
         // More transfers at once than libcurl keeps connections for by default.
         constexpr int kAtOnce = 12;
         for (int i = 0; i < kAtOnce; ++i) {
@@ -526,8 +533,8 @@ private slots:
             std::vector<std::thread> threads;
             for (int i = 0; i < kAtOnce; ++i)
                 threads.emplace_back([&, i] {
-                    const auto result =
-                        kivo::FetchPage(url(QStringLiteral("/many/%1").arg(i)), true);
+                    const auto result = kivo::FetchPage(url(QStringLiteral("/many/%1").arg(i)),
+                                                        true, abortable ? &abort : nullptr);
                     if (result.status == 200 && result.text == "page " + std::to_string(i))
                         ++good;
                 });
