@@ -189,6 +189,9 @@ private slots:
         QTest::mouseClick(main().Button29, Qt::LeftButton); // "P+"
         QCOMPARE(custom_playlist().entries().size(), std::size_t(1));
 
+        // The history of the page is written on a thread of its own; it must not be writing
+        // into the folder while the test takes it away.
+        app->form10.FlushHistory();
         // A directory in the place of a file cannot be replaced by it, not even by root.
         for (const QString& name : blocked)
             QVERIFY(QDir().mkpath(ConfigDir() + name));
