@@ -14,7 +14,8 @@ public:
     FontConfigWarmup(const FontConfigWarmup&) = delete;
     FontConfigWarmup& operator=(const FontConfigWarmup&) = delete;
 
-    // Call before the first widget: from then on Qt reads the configuration on its own thread.
+    // Waits for the thread. Call it before the first widget, so that Qt never starts reading
+    // the configuration while the thread still does.
     void Wait();
 
 private:
