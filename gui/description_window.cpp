@@ -3,7 +3,6 @@
 #include "gui/memo_style.h"
 
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -13,15 +12,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     move(437, 223);
     resize(740, 550);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
+    Memo1 = MakeWindowMemo(this);
     MakeLogMemo(Memo1);
-    UseWindowColour(Memo1);
-
-    // The memo always fills the whole window.
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
 }
 
 void TForm2::RefillDescription(const std::string& description) {

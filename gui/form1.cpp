@@ -3,6 +3,7 @@
 #include "gui/buttontablist.h"
 #include "gui/controls.h"
 #include "gui/main_help.h"
+#include "gui/memo_style.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
 #include "model/statefile.h"
@@ -11,24 +12,12 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 
 namespace kivo {
-
-namespace {
-
-// The page's text boxes read as part of the window. A palette, not a style sheet: a style
-// sheet on each of twenty boxes made start-up slower.
-QPalette WindowBackground(QPalette palette) {
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    return palette;
-}
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
@@ -208,7 +197,7 @@ void TForm1::buildSecondRow() {
     Edit1->setFrame(false);
     Edit1->setFont(large);
     Edit1->setFocusPolicy(Qt::ClickFocus);
-    Edit1->setPalette(WindowBackground(Edit1->palette()));
+    UseWindowColour(Edit1); // the page's text boxes read as part of the window
     Edit1->hide();
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -245,7 +234,7 @@ void TForm1::buildItemSlots() {
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setFrameShape(QFrame::NoFrame);
-        memo->setPalette(WindowBackground(memo->palette()));
+        UseWindowColour(memo);
         memo->setGeometry(4, 0, 100, 138);
         memo->hide();
         infomemo[i] = memo;

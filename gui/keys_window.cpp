@@ -5,7 +5,6 @@
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -15,14 +14,8 @@ TForm12::TForm12(QWidget* parent) : QWidget(parent, Qt::Window) {
     move(300, 120);
     resize(720, 560);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
+    Memo1 = MakeWindowMemo(this);
     MakeLogMemo(Memo1);
-    UseWindowColour(Memo1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Memo1);
 }
 
 // Filled when first shown: the fixed-width font and the text would cost every start-up.

@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 namespace kivo {
 
@@ -12,10 +13,21 @@ void MakeLogMemo(QPlainTextEdit* memo) {
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void UseWindowColour(QPlainTextEdit* memo) {
-    QPalette palette = memo->palette();
+void UseWindowColour(QWidget* box) {
+    QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    memo->setPalette(palette);
+    box->setPalette(palette);
+}
+
+QPlainTextEdit* MakeWindowMemo(QWidget* window) {
+    auto* memo = new QPlainTextEdit(window);
+    memo->setObjectName("Memo1");
+    memo->setReadOnly(true);
+    UseWindowColour(memo);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(memo);
+    return memo;
 }
 
 } // namespace kivo
