@@ -96,9 +96,7 @@ void TestCliScrape::initTestCase() {
     QVERIFY(site_.start());
     env_ = std::make_unique<TestEnv>(&site_);
     // The child reads its settings from the temporary home: point its cache there too.
-    QVERIFY(kivo::EnsureConfigDir());
-    QVERIFY(kivo::WriteFileAtomically(kivo::ConfigDir() + "config",
-                                      kivo::FormatConfig(kivo::SettingsStore::instance().get())));
+    QVERIFY(env_->WriteConfigFile());
 }
 
 void TestCliScrape::listingFileMatchesExpected() {

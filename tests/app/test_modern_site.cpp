@@ -185,9 +185,7 @@ private slots:
     void initTestCase() {
         QVERIFY(site.start());
         env = std::make_unique<test::TestEnv>(&site);
-        QVERIFY(EnsureConfigDir());
-        QVERIFY(WriteFileAtomically(ConfigDir() + "config",
-                                    FormatConfig(SettingsStore::instance().get())));
+        QVERIFY(env->WriteConfigFile());
 
         const QString origin = site.origin();
         const QByteArray search = OnSite(Fixture("search-api-cirque-2026-01.json"), origin);

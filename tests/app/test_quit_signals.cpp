@@ -43,9 +43,7 @@ private slots:
                                          "<span id=\"eow-title\" class=\"t\">Clip</span>"
                                          "</body></html>");
         QDir(ConfigDir()).removeRecursively();
-        QVERIFY(EnsureConfigDir());
-        QVERIFY(WriteFileAtomically(ConfigDir() + "config",
-                                    FormatConfig(SettingsStore::instance().get())));
+        QVERIFY(env->WriteConfigFile());
         const QByteArray session =
             "0\n0\n" + QByteArray::fromStdString(SearchURL("restored" + n.toStdString())) +
             "\n1\nvid" + n.toUtf8() + "\n";

@@ -144,9 +144,7 @@ private slots:
         env = std::make_unique<test::TestEnv>(&site);
         // The Prefs window reads the config file when it is created; it must point at the
         // test's cache folder.
-        QVERIFY(EnsureConfigDir());
-        QVERIFY(WriteFileAtomically(ConfigDir() + "config",
-                                    FormatConfig(SettingsStore::instance().get())));
+        QVERIFY(env->WriteConfigFile());
 
         serveListing("twenty", {"Twenty - YouTube", "tw", 20, {}, {}});
         serveListing("five", {"Five", "fv", 5, {}, {}});

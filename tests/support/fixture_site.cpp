@@ -1,6 +1,7 @@
 #include "support/fixture_site.h"
 
 #include "model/settings.h"
+#include "model/statefile.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -204,6 +205,11 @@ QString TestEnv::home() const {
 
 QString TestEnv::cacheDir() const {
     return cache_.path() + '/';
+}
+
+bool TestEnv::WriteConfigFile() const {
+    return EnsureConfigDir() && WriteFileAtomically(ConfigDir() + "config",
+                                                    FormatConfig(SettingsStore::instance().get()));
 }
 
 } // namespace kivo::test

@@ -82,6 +82,9 @@ public:
 
     QString home() const;
     QString cacheDir() const; // ends with "/"
+    // Writes the settings as the config file of the temporary home, for the windows and
+    // programs that read it when they start (the Prefs window, kivo-cli).
+    bool WriteConfigFile() const;
 
 private:
     QTemporaryDir home_;
