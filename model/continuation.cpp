@@ -80,17 +80,20 @@ std::optional<Continuation> ParseContinuationAddress(std::string_view address) {
     return c;
 }
 
-ClientContext ClientContextFromAddress(std::string_view address) {
+ClientContext ClientOf(const Continuation& c) {
     ClientContext client;
-    if (std::optional<Continuation> c = ParseContinuationAddress(address)) {
-        // An empty value would make a request the site refuses; keep the fallback then.
-        for (auto [from, to] : {std::pair{&c->client_version, &client.version},
-                                std::pair{&c->hl, &client.hl}, std::pair{&c->gl, &client.gl}}) {
-            if (!from->empty())
-                *to = *from;
-        }
+    // An empty value would make a request the site refuses; keep the fallback then.
+    for (auto [from, to] : {std::pair{&c.client_version, &client.version},
+                            std::pair{&c.hl, &client.hl}, std::pair{&c.gl, &client.gl}}) {
+        if (!from->empty())
+            *to = *from;
     }
     return client;
+}
+
+ClientContext ClientContextFromAddress(std::string_view address) {
+    const std::optional<Continuation> c = ParseContinuationAddress(address);
+    return c ? ClientOf(*c) : ClientContext();
 }
 
 int RowsOffset(std::string_view address) {

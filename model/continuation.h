@@ -55,6 +55,8 @@ std::string ContinuationAddress(const Continuation& continuation);
 // for any other address, including one whose values are not encoded the way it encodes them.
 std::optional<Continuation> ParseContinuationAddress(std::string_view address);
 
+// The client a continuation names, the fallback's values where it names none.
+ClientContext ClientOf(const Continuation& continuation);
 // The client of the continuation address a JSON answer was loaded from; the fallback client
 // for any other address.
 ClientContext ClientContextFromAddress(std::string_view address);

@@ -141,7 +141,7 @@ std::string QueryFromAddress(std::string_view address) {
     if (q == std::string_view::npos)
         return {};
     std::string_view value = address.substr(q + name.size());
-    value = value.substr(0, value.find('&'));
+    value = value.substr(0, value.find_first_of("&#"));
     std::string plus_free(value);
     for (char& c : plus_free)
         if (c == '+')
@@ -192,6 +192,10 @@ std::string VideoId(std::string_view code) {
 
 bool IsPlaylistCode(std::string_view code) {
     return code.find("&list=") != std::string_view::npos;
+}
+
+std::string PlaylistCode(std::string_view video, std::string_view list) {
+    return std::string(video) + "&list=" + std::string(list);
 }
 
 Entry ClassifyEntry(std::string_view text) {

@@ -16,13 +16,12 @@ QString Q(const std::string& text) {
 } // namespace
 
 PostRequest ContinuationRequest(const Continuation& c) {
-    const ClientContext defaults;
-    const std::string version = c.client_version.empty() ? defaults.version : c.client_version;
+    const ClientContext chosen = ClientOf(c);
     QJsonObject client{
-        {"clientName", Q(defaults.name)},
-        {"clientVersion", Q(version)},
-        {"hl", Q(c.hl.empty() ? defaults.hl : c.hl)},
-        {"gl", Q(c.gl.empty() ? defaults.gl : c.gl)},
+        {"clientName", Q(chosen.name)},
+        {"clientVersion", Q(chosen.version)},
+        {"hl", Q(chosen.hl)},
+        {"gl", Q(chosen.gl)},
     };
     QJsonObject body{{"context", QJsonObject{{"client", client}}}, {"continuation", Q(c.token)}};
 
@@ -31,7 +30,7 @@ PostRequest ContinuationRequest(const Continuation& c) {
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
     // The web client's numeric name is 1.
     request.headers = {"Content-Type: application/json", "X-YouTube-Client-Name: 1",
-                       "X-YouTube-Client-Version: " + version};
+                       "X-YouTube-Client-Version: " + chosen.version};
     return request;
 }
 

@@ -63,13 +63,6 @@ std::string AlertText(const QJsonObject& data) {
     return {};
 }
 
-// The search text of a search page or of a search continuation.
-std::string SearchText(std::string_view address) {
-    if (std::optional<Continuation> continuation = ParseContinuationAddress(address))
-        return continuation->search_text;
-    return QueryFromAddress(FetchAddress(address));
-}
-
 } // namespace
 
 PageResult ReadModernListing(std::string_view page, std::string_view address) {
@@ -78,22 +71,22 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
     if (result.failed)
         return std::move(result);
     const QJsonObject& data = start.data;
+    // A further page: it names the search text, channel or playlist and the client.
+    const std::optional<Continuation> from = ParseContinuationAddress(address);
 
     std::string channel = TextAt(data, {"metadata", "channelMetadataRenderer", "title"});
     std::string playlist = TextAt(data, {"metadata", "playlistMetadataRenderer", "title"});
     // A further page of a channel or a playlist names neither; its address does.
-    if (channel.empty() && playlist.empty()) {
-        if (std::optional<Continuation> from = ParseContinuationAddress(address)) {
-            channel = std::move(from->channel);
-            playlist = std::move(from->playlist);
-        }
+    if (channel.empty() && playlist.empty() && from) {
+        channel = from->channel;
+        playlist = from->playlist;
     }
     RowStyle style;
     style.uploader = EscapeAmpersands(channel);
     RowList list;
     CollectRows(ListRoots(data), style, kMaxPageRows, list);
 
-    const std::string search_text = SearchText(address);
+    const std::string search_text = from ? from->search_text : QueryFromAddress(address);
     if (!start.titled) {
         const std::string& name = !channel.empty()    ? channel
                                   : !playlist.empty() ? playlist
@@ -109,8 +102,9 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
         return std::move(result);
     }
 
-    const ClientContext client =
-        !IsJsonBody(page) ? ReadClientContext(page) : ClientContextFromAddress(address);
+    const ClientContext client = !IsJsonBody(page) ? ReadClientContext(page)
+                                 : from            ? ClientOf(*from)
+                                                   : ClientContext();
     Continuation next;
     next.api_path = list.next.api_path;
     next.token = list.next.token;

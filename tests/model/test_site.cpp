@@ -95,6 +95,8 @@ private slots:
                                        << "first";
         QTest::newRow("q= inside another name") << "/results?faq=yes&q=no"
                                                 << "yes";
+        QTest::newRow("a fragment ends it") << "/results?q=a+b#rows=20"
+                                            << "a b";
         QTest::newRow("search_query=") << "/results?search_query=a+b%21&sp=x"
                                        << "a b!";
         QTest::newRow("q= before search_query=") << "/results?search_query=a&q=b"
