@@ -1,5 +1,6 @@
 #include "app/cli_commands.h"
 #include "model/settings.h"
+#include "model/web_address.h"
 #include "scrape/cache_dir.h"
 #include "scrape/fetcher.h"
 
@@ -8,7 +9,7 @@
 namespace kivo::cli {
 
 bool CheckAddress(const char* command, const std::string& address) {
-    if (address.starts_with("http://") || address.starts_with("https://"))
+    if (IsWebAddress(address))
         return true;
     std::fprintf(stderr, "kivo-cli: %s: '%s' is not an http:// or https:// address\n", command,
                  address.c_str());

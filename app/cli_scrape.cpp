@@ -2,6 +2,7 @@
 #include "app/cli_json.h"
 #include "model/continuation.h"
 #include "model/site.h"
+#include "model/web_address.h"
 #include "scrape/fetcher.h"
 #include "scrape/modern_page.h"
 
@@ -13,10 +14,6 @@
 namespace kivo::cli {
 
 namespace {
-
-bool IsAddress(const std::string& source) {
-    return source.starts_with("http://") || source.starts_with("https://");
-}
 
 FetchResult FetchReported(const std::string& address, bool bypass) {
     FetchResult result = FetchPage(address, bypass);
@@ -33,7 +30,7 @@ FetchResult CannotRead(const std::string& source, int error) {
 
 // A file path, "-" for standard input, or an address fetched through the cache.
 FetchResult Load(const std::string& source, bool bypass) {
-    if (IsAddress(source))
+    if (IsWebAddress(source))
         return FetchReported(source, bypass);
     std::FILE* file = source == "-" ? stdin : std::fopen(source.c_str(), "rb");
     if (!file)
@@ -88,11 +85,11 @@ int ListingFrom(const FetchResult& fetched, const CommandLine& line, const std::
 
 int Listing(const CommandLine& line) {
     std::string source = line.operands[0];
-    if (IsAddress(source))
+    if (IsWebAddress(source))
         source = ListingAddress(source);
     // A saved page can say where it came from; a fetched page has its own address.
     std::string address = line.Value("--address");
-    if (address.empty() && IsAddress(source))
+    if (address.empty() && IsWebAddress(source))
         address = source;
     return ListingFrom(Load(source, line.Has("--bypass")), line, source, address);
 }

@@ -27,6 +27,8 @@ std::string ListingAddress(std::string_view address);
 std::string VideoId(std::string_view code);
 // A watch code belongs to a playlist when it contains "&list=".
 bool IsPlaylistCode(std::string_view code);
+// The watch code of a video in a playlist.
+std::string PlaylistCode(std::string_view video, std::string_view list);
 
 struct Entry {
     bool is_video = false;

@@ -1,5 +1,6 @@
 #include "scrape/modern_rows.h"
 
+#include "model/site.h"
 #include "scrape/json_text.h"
 
 #include <QJsonValue>
@@ -99,7 +100,7 @@ std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& st
     if (first.empty() || list.empty())
         return std::nullopt;
     ytsrcblk item;
-    item.code = first + "&list=" + list;
+    item.code = PlaylistCode(first, list);
     item.is_playlist = true;
     item.title = EscapeAmpersands(TextAt(body, {"title"}));
     SetUploader(item, FirstText(body, {"longBylineText", "shortBylineText", "ownerText"}), style);
@@ -146,7 +147,7 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
             list = TextAt(body, {"contentId"});
         if (first.empty() || list.empty())
             return std::nullopt;
-        item.code = first + "&list=" + list;
+        item.code = PlaylistCode(first, list);
         item.is_playlist = true;
     } else {
         item.code = TextAt(body, {"contentId"});

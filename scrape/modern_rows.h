@@ -4,6 +4,7 @@
 // the record the classic scrapers fill. Kinds not in the table (shelves, ads, channels,
 // anything new) are skipped.
 
+#include "model/layout.h"
 #include "model/records.h"
 
 #include <QJsonArray>
@@ -15,8 +16,8 @@
 namespace kivo {
 
 struct RowStyle {
-    int thumb_width = 246; // width the picture is shown at
-    std::string uploader;  // for rows that name no channel (a channel's own grid), escaped
+    int thumb_width = ItemPictureSize(false).width; // width the picture is shown at
+    std::string uploader; // for rows that name no channel (a channel's own grid), escaped
 };
 
 // Where the list goes on: a token to POST to an API endpoint. Empty token: the list ends.

@@ -1,5 +1,6 @@
 #include "scrape/modern_watch.h"
 
+#include "model/layout.h"
 #include "model/site.h"
 #include "scrape/json_text.h"
 #include "scrape/modern_rows.h"
@@ -13,8 +14,6 @@ namespace kivo {
 namespace {
 
 constexpr std::size_t kMaxRelated = 20;
-// Related pictures are shown smaller than listing pictures.
-constexpr int kRelatedThumbWidth = 168;
 
 struct VideoInfo {
     std::string title;
@@ -77,7 +76,7 @@ std::string Description(const VideoInfo& info) {
 
 void ReadRelated(PageResult& result, const QJsonValue& watch) {
     RowStyle style;
-    style.thumb_width = kRelatedThumbWidth;
+    style.thumb_width = ItemPictureSize(true).width; // shown smaller than listing pictures
     RowList list;
     CollectRows(At(watch, {"secondaryResults", "secondaryResults", "results"}).toArray(), style,
                 kMaxRelated, list);
@@ -104,7 +103,7 @@ void ReadPlaylist(PageResult& result, const QJsonValue& watch) {
         std::string entry_list =
             TextAt(video, {"navigationEndpoint", "watchEndpoint", "playlistId"});
         yt_ple& ple = result.playlist.emplace_back();
-        ple.code = id + "&list=" + (entry_list.empty() ? list : entry_list);
+        ple.code = PlaylistCode(id, entry_list.empty() ? list : entry_list);
         ple.uploader = TextAt(video, {"shortBylineText"});
         ple.title = TextAt(video, {"title"});
     }
