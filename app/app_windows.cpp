@@ -2,7 +2,9 @@
 
 #include "model/custom_playlist.h"
 #include "model/layout.h"
+#include "model/settings.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWindow>
 #include <initializer_list>
@@ -23,7 +25,8 @@ Rect ToRect(const QRect& r) {
 
 } // namespace
 
-AppWindows::AppWindows(std::function<void()> closed) {
+SideWindows::SideWindows(TForm1& form1)
+    : form4(&form1), form8(&form1), form9(&form1), form10(&form1), form11(&form1) {
     form3.SetWindows(&form1, {&form4, &form5, &form8, &form9, &form10, &form11});
     // The side windows stay above the main window and with it. Not Prefs: it hides the main
     // window while it is open.
@@ -33,66 +36,111 @@ AppWindows::AppWindows(std::function<void()> closed) {
         w->winId();
         w->windowHandle()->setTransientParent(form1.windowHandle());
     }
+}
+
+AppWindows::AppWindows(std::function<void()> closed) {
+    // The main window's session restore reads the settings; the Prefs window comes later.
+    LoadSettingsFromConfigFile();
+    form1.installEventFilter(this);
 
     MainHooks& h = form1.hooks;
     h.AddGlobalHistory = [this](const std::string& title, const std::string& url, bool is_video) {
-        form10.AddGlobalHistory(title, url, is_video);
+        form10().AddGlobalHistory(title, url, is_video);
     };
     h.AddClosedTab = [this](const std::string& title, const std::string& url, bool is_video) {
-        form11.AddClosedTab(title, url, is_video);
+        form11().AddClosedTab(title, url, is_video);
     };
-    h.ReopenClosedTab = [this](int row) { form11.ReopenClosedTab(row); };
-    h.AddBookmark = [this](const TAB& tab) { form4.AddBookmark(tab); };
+    h.ReopenClosedTab = [this](int row) { form11().ReopenClosedTab(row); };
+    h.AddBookmark = [this](const TAB& tab) { form4().AddBookmark(tab); };
     h.AddToPlaylist = [this](const std::string& code, const std::string& title) {
-        form9.AddEntry(code, title);
+        form9().AddEntry(code, title);
     };
-    h.RefillDescription = [this](const std::string& text) { form2.RefillDescription(text); };
-    h.RefillList = [this](const TAB& tab) { form5.RefillList(tab); };
-    h.SelectListLine = [this](int line) { form5.SelectLine(line); };
-    h.RefillDownload = [this](const std::string& log) { form6.RefillDownload(log); };
-    h.AppendDownloadChunk = [this](const std::string& chunk) { form6.AppendChunk(chunk); };
-    h.ShowDownloadWindow = [this] { ShowWindow(form6); };
-    h.SaveDefaultPlaylist = [] { return custom_playlist().SaveDefault(); };
+    // Windows not made yet are filled from the current tab when they are.
+    h.RefillDescription = [this](const std::string& text) {
+        if (side_)
+            side_->form2.RefillDescription(text);
+    };
+    h.RefillList = [this](const TAB& tab) {
+        if (side_)
+            side_->form5.RefillList(tab);
+    };
+    h.SelectListLine = [this](int line) {
+        if (side_)
+            side_->form5.SelectLine(line);
+    };
+    h.RefillDownload = [this](const std::string& log) {
+        if (side_)
+            side_->form6.RefillDownload(log);
+    };
+    h.AppendDownloadChunk = [this](const std::string& chunk) {
+        if (side_)
+            side_->form6.AppendChunk(chunk);
+    };
+    h.ShowDownloadWindow = [this] { ShowWindow(form6()); };
+    // The custom playlist is read with its window: it is saved only after it was read.
+    h.SaveDefaultPlaylist = [this] {
+        side();
+        return custom_playlist().SaveDefault();
+    };
     h.Closed = std::move(closed);
     h.ShowWindow = [this](SideWindow window) { ShowWindow(WindowFor(window)); };
+}
 
-    form5.CurrentTab = [this]() -> const TAB* {
+AppWindows::~AppWindows() = default;
+
+SideWindows& AppWindows::side() {
+    if (side_)
+        return *side_;
+    side_ = std::make_unique<SideWindows>(form1);
+    side_->form5.CurrentTab = [this]() -> const TAB* {
         int c = form1.CurrentTab();
         return c < 0 ? nullptr : &form1.state().records[c];
     };
-    form5.OnOpenEntry = [this](int index) {
+    side_->form5.OnOpenEntry = [this](int index) {
         int c = form1.CurrentTab();
         if (c < 0)
             return;
         form1.state().records[c].playlist_pos = index;
         form1.OpenPlaylistEntry();
     };
+    form1.RefillSideWindows();
+    return *side_;
+}
+
+bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form1 && event->type() == QEvent::Paint) {
+        form1.removeEventFilter(this);
+        // After the paint has reached the screen.
+        QMetaObject::invokeMethod(
+            this, [this] { side(); }, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 QWidget& AppWindows::WindowFor(SideWindow window) {
     switch (window) {
     case SideWindow::Description:
-        return form2;
+        return form2();
     case SideWindow::Prefs:
-        return form3;
+        return form3();
     case SideWindow::Bookmarks:
-        return form4;
+        return form4();
     case SideWindow::List:
-        return form5;
+        return form5();
     case SideWindow::About:
-        return form7;
+        return form7();
     case SideWindow::OpenLink:
-        return form8;
+        return form8();
     case SideWindow::CustomPlaylist:
-        return form9;
+        return form9();
     case SideWindow::History:
-        return form10;
+        return form10();
     case SideWindow::ClosedTabs:
-        return form11;
+        return form11();
     case SideWindow::Keys:
-        return form12;
+        return form12();
     }
-    return form2;
+    return form2();
 }
 
 void AppWindows::ShowWindow(QWidget& w) {

@@ -1,5 +1,7 @@
 #pragma once
-// The windows of the program, created in their fixed order and wired to each other.
+// The windows of the program, wired to each other. The main window comes first and shows
+// without waiting for the others: the side windows are made in their fixed order right after
+// its first paint, or earlier when something needs one of them.
 // The program entry and the end-to-end tests share this, so tests drive the real wiring.
 
 #include "gui/about_window.h"
@@ -15,31 +17,62 @@
 #include "gui/playlist_window.h"
 #include "gui/prefs_window.h"
 
+#include <QObject>
 #include <functional>
+#include <memory>
 
 namespace kivo {
 
-struct AppWindows {
-    // Runs once the main window has closed and saved.
-    explicit AppWindows(std::function<void()> closed);
+struct SideWindows {
+    explicit SideWindows(TForm1& form1);
 
-    TForm1 form1;
     TForm2 form2;
-    TForm3 form3;
-    TForm4 form4{&form1};
+    TForm3 form3{TForm3::ConfigRead::Done};
+    TForm4 form4;
     TForm5 form5;
     TForm6 form6;
     TForm7 form7;
-    TForm8 form8{&form1};
-    TForm9 form9{&form1};
-    TForm10 form10{&form1};
-    TForm11 form11{&form1};
+    TForm8 form8;
+    TForm9 form9;
+    TForm10 form10;
+    TForm11 form11;
     TForm12 form12;
+};
+
+class AppWindows : public QObject {
+public:
+    // Runs once the main window has closed and saved.
+    explicit AppWindows(std::function<void()> closed);
+    ~AppWindows() override;
+
+    TForm1 form1;
+
+    // Each makes the side windows when they are not made yet.
+    TForm2& form2() { return side().form2; }
+    TForm3& form3() { return side().form3; }
+    TForm4& form4() { return side().form4; }
+    TForm5& form5() { return side().form5; }
+    TForm6& form6() { return side().form6; }
+    TForm7& form7() { return side().form7; }
+    TForm8& form8() { return side().form8; }
+    TForm9& form9() { return side().form9; }
+    TForm10& form10() { return side().form10; }
+    TForm11& form11() { return side().form11; }
+    TForm12& form12() { return side().form12; }
+    bool SideWindowsMade() const { return side_ != nullptr; }
 
     // The side window that a main-window button shows.
     QWidget& WindowFor(SideWindow window);
     // Makes a side window visible on the main window's screen and brings it to the front.
     void ShowWindow(QWidget& window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SideWindows& side();
+
+    std::unique_ptr<SideWindows> side_;
 };
 
 } // namespace kivo

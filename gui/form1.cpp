@@ -41,7 +41,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     buildTopRow();
     buildSecondRow();
-    buildItemSlots();
     // The window previews every key, whichever of its controls has the focus.
     qApp->installEventFilter(this);
 
@@ -224,6 +223,8 @@ void TForm1::buildSecondRow() {
 }
 
 void TForm1::buildItemSlots() {
+    if (infomemo[0] != nullptr)
+        return;
     for (int i = 0; i < 20; ++i) {
         auto* memo = new QPlainTextEdit(this);
         memo->setObjectName(QString("infomemo%1").arg(i));

@@ -92,6 +92,9 @@ public:
     void StartVideoLoad(const std::string& code, int tab) override;
     void SetSearchText(int tab, const std::string& text) override;
     void ShowCurrentTab() override;
+    // Hands the current tab's description, playlist and download log to the side windows,
+    // when the tab shows a page; for side windows made after the tab was drawn.
+    void RefillSideWindows();
 
     void StartSearchLoad(const std::string& address, int tab, bool history_nav, bool bypass);
     void StartVideoLoad(const std::string& code, int tab, bool history_nav, bool bypass);
@@ -165,6 +168,7 @@ public:
     // In the list area: the way in when no tab is open, the reason of a failed page.
     QLabel* PageNote;
     QScrollBar* ScrollBar1;
+    // Made when the first page is laid out: the window shows sooner without them.
     std::array<QPlainTextEdit*, 20> infomemo{};
     std::array<ThumbBox*, 20> infoimg{};
     QTimer *Timer1, *Timer2, *Timer3, *Timer4;
@@ -216,6 +220,7 @@ private:
     void SetControlsForNoPage(bool has_tab);
     // Shows text in the list area; empty text hides it.
     void ShowPageNote(const QString& text);
+    void RefillSideWindows(const TAB& t);
     void StepHistory(int delta);
     void ReportCacheProblem(const std::string& problem);
     void OpenItem(int tab, const ytsrcblk& item, bool in_new_tab);

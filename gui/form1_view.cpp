@@ -117,17 +117,13 @@ void TForm1::ShowCurrentTab() {
     Button17->setEnabled(c > 0);
     Button18->setEnabled(c < count - 1);
 
-    if (hooks.RefillDescription)
-        hooks.RefillDescription(t.description);
+    RefillSideWindows(t);
     search->setVisible(!t.is_video);
     {
         QString text = QString::fromStdString(t.search_text);
         if (search->text() != text)
             search->setText(text);
     }
-    if (hooks.RefillList)
-        hooks.RefillList(t);
-
     if (t.is_video) {
         for (QPushButton* b : pager)
             b->hide();
@@ -162,13 +158,25 @@ void TForm1::ShowCurrentTab() {
             b->hide();
         Edit1->hide();
     }
-    if (hooks.RefillDownload)
-        hooks.RefillDownload(t.download_log);
-
     FillItems(t);
     LayoutItems();
     if (!search->isHidden() && !same_page)
         search->setFocus();
+}
+
+void TForm1::RefillSideWindows() {
+    const int c = CurrentTab();
+    if (c >= 0 && state_.records[c].done && !state_.records[c].failed)
+        RefillSideWindows(state_.records[c]);
+}
+
+void TForm1::RefillSideWindows(const TAB& t) {
+    if (hooks.RefillDescription)
+        hooks.RefillDescription(t.description);
+    if (hooks.RefillList)
+        hooks.RefillList(t);
+    if (hooks.RefillDownload)
+        hooks.RefillDownload(t.download_log);
 }
 
 void TForm1::ShowPageNote(const QString& text) {
@@ -182,6 +190,7 @@ void TForm1::FillItems(TAB& t) {
     // Only places the pictures decoded already; the missing ones are made off this thread and
     // placed when they arrive.
     pictures_->Touch(t.id);
+    buildItemSlots();
     for (int i = 0; i < t.item_count && i < kItemSlots; ++i) {
         const ytsrcblk& item = t.items[i];
         const QPixmap picture = pictures_->Picture(PictureKey(t, i));
@@ -219,7 +228,7 @@ void TForm1::PictureReady(std::uint64_t tab, const std::string& code) {
 }
 
 void TForm1::LayoutItems() {
-    for (int i = 0; i < kItemSlots; ++i) {
+    for (int i = 0; i < kItemSlots && infomemo[i] != nullptr; ++i) {
         infomemo[i]->hide();
         infoimg[i]->hide();
     }
@@ -228,6 +237,7 @@ void TForm1::LayoutItems() {
         ScrollBar1->hide();
         return;
     }
+    buildItemSlots();
     TAB& t = state_.records[c];
     ItemLayout layout =
         LayoutRows({width(), ScrollBar1->height(), t.item_count, t.is_video, t.first_item});

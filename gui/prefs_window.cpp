@@ -44,7 +44,7 @@ QLabel* MakeStatus(QWidget* parent, const char* name, const char* text, int y, b
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent)
+TForm3::TForm3(ConfigRead read, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName("Form3");
@@ -93,7 +93,7 @@ TForm3::TForm3(QWidget* parent)
     UEDL->adjustSize();
     UEDL->setToolTip("Fetch pages and pictures with the EDL command.");
 
-    FormCreate();
+    FormCreate(read);
 
     // Settings take effect as they are typed, saved or not.
     auto& store = SettingsStore::instance();
@@ -115,8 +115,9 @@ void TForm3::SetWindows(QWidget* main, std::array<QWidget*, 6> others) {
     others_ = others;
 }
 
-void TForm3::FormCreate() {
-    LoadSettingsFromConfigFile();
+void TForm3::FormCreate(ConfigRead read) {
+    if (read == ConfigRead::Now)
+        LoadSettingsFromConfigFile();
     ShowSettings();
 }
 

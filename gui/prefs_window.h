@@ -17,7 +17,10 @@ namespace kivo {
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    // Whether the window reads the config file when made. The program reads it before the
+    // main window shows and makes this window later, from the settings already read.
+    enum class ConfigRead { Now, Done };
+    explicit TForm3(ConfigRead read = ConfigRead::Now, QWidget* parent = nullptr);
 
     // The main window and, in this order, Bookmarks, List, Open YT link, Custom playlist,
     // History and Closed tabs: hidden while this window is open. nullptr entries are skipped.
@@ -48,7 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(ConfigRead read);
     void FormShow();
     void HideStatus();
     void ShowSettings();

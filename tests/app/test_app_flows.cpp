@@ -106,7 +106,7 @@ class TestAppFlows : public QObject {
     // Enter in the Open YT link window.
     int openLink(const QString& text) {
         QTest::mouseClick(main().Button27, Qt::LeftButton);
-        auto* edit = app->form8.findChild<QLineEdit*>("Edit1");
+        auto* edit = app->form8().findChild<QLineEdit*>("Edit1");
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
         return main().CurrentTab();
@@ -191,7 +191,7 @@ private slots:
 
         // The history of the page is written on a thread of its own; it must not be writing
         // into the folder while the test takes it away.
-        app->form10.FlushHistory();
+        app->form10().FlushHistory();
         // A directory in the place of a file cannot be replaced by it, not even by root.
         for (const QString& name : blocked)
             QVERIFY(QDir().mkpath(ConfigDir() + name));
@@ -239,11 +239,11 @@ private slots:
         QCOMPARE(site.requestCount("/results?q=later"), 1);
 
         QTest::mouseClick(main().Button32, Qt::LeftButton); // "H"
-        QVERIFY(app->form10.isVisible());
-        QListWidget* list = listOf(&app->form10);
+        QVERIFY(app->form10().isVisible());
+        QListWidget* list = listOf(&app->form10());
         // Newest first; a video is listed by its video title, a listing by its page title.
         QCOMPARE(test::Rows(list), (QStringList{"[S] Later", "[V] Quick"}));
-        app->form10.FlushHistory();
+        app->form10().FlushHistory();
         QCOMPARE(StateFile("history"),
                  "1\nQuick\nquick\n0\nLater\n" + Q(SearchURL("later")) + "\n");
 
@@ -291,8 +291,8 @@ private slots:
         QTest::mouseClick(main().Button15, Qt::LeftButton);
 
         QTest::mouseClick(main().Button16, Qt::LeftButton); // "B"
-        QVERIFY(app->form4.isVisible());
-        QListWidget* list = listOf(&app->form4);
+        QVERIFY(app->form4().isVisible());
+        QListWidget* list = listOf(&app->form4());
         // Videos are bookmarked under the page title, not the video title.
         QCOMPARE(test::Rows(list),
                  (QStringList{"[V] Video one - YouTube", "[P] Video one - YouTube", "[S] Cats"}));
@@ -323,7 +323,7 @@ private slots:
 
     void closedTabsFromTheMainWindow() {
         startApp();
-        QListWidget* list = listOf(&app->form11);
+        QListWidget* list = listOf(&app->form11());
 
         // A blank, a loading and a failed tab leave nothing to reopen.
         QTest::mouseClick(main().newbtn, Qt::LeftButton);
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(rec(failed).failed);
         QTest::mouseClick(main().tabs().CloseButton(failed), Qt::LeftButton);
         QCOMPARE(tabCount(), 0);
-        QCOMPARE(app->form11.closedTabs().count(), 0);
+        QCOMPARE(app->form11().closedTabs().count(), 0);
         QCOMPARE(list->count(), 0);
 
         int cats = searchInNewTab("cats");
@@ -384,8 +384,8 @@ private slots:
     void openLinkWindowOpensTabs() {
         startApp();
         QTest::mouseClick(main().Button27, Qt::LeftButton); // "W"
-        QVERIFY(app->form8.isVisible());
-        auto* edit = app->form8.findChild<QLineEdit*>("Edit1");
+        QVERIFY(app->form8().isVisible());
+        auto* edit = app->form8().findChild<QLineEdit*>("Edit1");
         const QString address = Q(SiteOrigin()) + "/watch?v=vid2&list=PL1&index=2";
         edit->setText(address);
         site.resetCounts();
@@ -410,13 +410,13 @@ private slots:
         QVERIFY(waitLoaded(1));
         QCOMPARE(main().tabs().caption(1), QString("Video two"));
         QCOMPARE(edit->text(), address);
-        QVERIFY(app->form8.isVisible());
+        QVERIFY(app->form8().isVisible());
     }
 
     void emptyLinkOpensAFailedTab() {
         startApp();
         QTest::mouseClick(main().Button27, Qt::LeftButton);
-        auto* edit = app->form8.findChild<QLineEdit*>("Edit1");
+        auto* edit = app->form8().findChild<QLineEdit*>("Edit1");
         QVERIFY(edit->text().isEmpty());
         site.resetCounts();
         QTest::keyClick(edit, Qt::Key_Return);
@@ -425,7 +425,7 @@ private slots:
         QVERIFY(rec(0).failed);
         QCOMPARE(main().tabs().caption(0), QString("Failed to load."));
         QCOMPARE(site.totalRequests(), 0);
-        QCOMPARE(app->form10.history().count(), 0);
+        QCOMPARE(app->form10().history().count(), 0);
     }
 };
 

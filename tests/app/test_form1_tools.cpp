@@ -83,7 +83,7 @@ class TestForm1Tools : public QObject {
     }
     TForm1& form() { return app->form1; }
     TAB& rec(int tab) { return form().state().records[tab]; }
-    QString memo() { return app->form6.Memo1->toPlainText(); }
+    QString memo() { return app->form6().Memo1->toPlainText(); }
     QString path(const QString& name) { return dir->filePath(name); }
 
     // Opens code in a new current tab and waits until the tab is drawn.
@@ -155,7 +155,7 @@ private slots:
         values.cmd = path("no-player").toStdString() + " {URL}";
         values.ydl = path("no-downloader").toStdString() + " {URL}";
         SettingsStore::instance().set(values);
-        app->form9.Button11Click(); // the custom playlist is program-wide
+        app->form9().Button11Click(); // the custom playlist is program-wide
         form().show();
     }
 
@@ -396,21 +396,21 @@ private slots:
         const QString folder = QFileInfo(path("my videos")).canonicalFilePath();
         int t = openVideo("ttl");
         QVERIFY(t >= 0);
-        QVERIFY(!app->form6.isVisible());
+        QVERIFY(!app->form6().isVisible());
 
         // Cancelling the dialog changes nothing.
         QVERIFY(click(form().Button23));
         QCOMPARE(dialogs.suggestedNames, QStringList{"a_b__c_d"});
         QVERIFY(form().Button23->isEnabled());
-        QVERIFY(!app->form6.isVisible());
+        QVERIFY(!app->form6().isVisible());
         QCOMPARE(form().state().processes.size(), 0);
 
         rec(t).download_log = "old output";
-        app->form6.Memo1->setPlainText("old output");
+        app->form6().Memo1->setPlainText("old output");
         dialogs.saveAnswer = folder + "/a_b__c_d";
         QVERIFY(click(form().Button23));
         QVERIFY(!form().Button23->isEnabled());
-        QVERIFY(app->form6.isVisible());
+        QVERIFY(app->form6().isVisible());
         QVERIFY(!memo().contains("old output"));
         QVERIFY(!QString::fromStdString(rec(t).download_log).contains("old output"));
         QVERIFY(downloader.WaitForRecord());
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return memo().contains("ERROR: unable to write data"); }, 10000));
         QVERIFY(memo().contains("[download]  45.3% of 1.00MiB"));
-        QCOMPARE(app->form6.ProgressBar1->value(), 453);
+        QCOMPARE(app->form6().ProgressBar1->value(), 453);
         QVERIFY(!form().Button23->isEnabled());
 
         touch("clip.go");
@@ -510,7 +510,7 @@ private slots:
         QVERIFY(openVideo("vid2") >= 0);
         QVERIFY(showTab(t));
         QVERIFY(memo().endsWith("Download failed (exit status 1).\n"));
-        QCOMPARE(app->form6.ProgressBar1->value(), 453);
+        QCOMPARE(app->form6().ProgressBar1->value(), 453);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -533,7 +533,7 @@ private slots:
         for (const QString& line : memo().split('\n'))
             longest = std::max(longest, int(line.size()));
         QVERIFY2(longest <= 1000, qPrintable(QString::number(longest)));
-        QVERIFY(app->form6.Label1->text().contains("256 KB"));
+        QVERIFY(app->form6().Label1->text().contains("256 KB"));
     }
 
     // A player that fails on its own says why; one the user stops does not.
@@ -589,15 +589,15 @@ private slots:
     void addToCustomPlaylist() {
         int t = openVideo("p2&list=PL1&index=2");
         QVERIFY(t >= 0);
-        QVERIFY(!app->form9.isVisible());
+        QVERIFY(!app->form9().isVisible());
         QVERIFY(form().Button29->isEnabled());
         QVERIFY(click(form().Button29));
         QVERIFY(click(form().Button29));
         const cp_entry expected{"p2", "Second video"};
         QCOMPARE(custom_playlist().entries(), (std::vector<cp_entry>{expected, expected}));
-        QCOMPARE(app->form9.ListBox1->count(), 2);
-        QCOMPARE(app->form9.ListBox1->item(0)->text(), QString("Second video"));
-        QCOMPARE(app->form9.ListBox1->item(1)->text(), QString("Second video"));
+        QCOMPARE(app->form9().ListBox1->count(), 2);
+        QCOMPARE(app->form9().ListBox1->item(0)->text(), QString("Second video"));
+        QCOMPARE(app->form9().ListBox1->item(1)->text(), QString("Second video"));
     }
 };
 

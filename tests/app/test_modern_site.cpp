@@ -154,7 +154,7 @@ class TestModernSite : public QObject {
 
     int openLink(const QString& text) {
         QTest::mouseClick(main().Button27, Qt::LeftButton);
-        auto* edit = app->form8.findChild<QLineEdit*>("Edit1");
+        auto* edit = app->form8().findChild<QLineEdit*>("Edit1");
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
         return main().CurrentTab();
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(site.requestCount(kSearchApi), 2);
 
         // Both pages are in the global history, the newest first.
-        const QStringList history = test::Rows(app->form10.findChild<QListWidget*>("ListBox1"));
+        const QStringList history = test::Rows(app->form10().findChild<QListWidget*>("ListBox1"));
         QVERIFY(history.size() >= 2);
         QCOMPARE(history[0], QString("[S] cirque du soleil - YouTube"));
         QCOMPARE(history[1], QString("[S] cirque du soleil - YouTube"));
@@ -297,7 +297,7 @@ private slots:
 
         // A bookmark keeps the further page's address on one line of its file.
         click(main().Button15);
-        const QStringList marks = test::Rows(app->form4.findChild<QListWidget*>("ListBox1"));
+        const QStringList marks = test::Rows(app->form4().findChild<QListWidget*>("ListBox1"));
         QVERIFY(!marks.isEmpty());
         const auto file = ReadWholeFile(ConfigDir() + "bookmarks");
         QVERIFY(file.has_value());

@@ -134,6 +134,18 @@ private slots:
         SettingsStore::instance().set(settings);
     }
 
+    // The side windows come after the main window's first paint. Closed before that, the
+    // program still saves the custom playlist it had, not an empty one.
+    void closedBeforeTheSideWindowsKeepsThePlaylist() {
+        const QByteArray playlist = "; KIVO playlist\nClip\nvid1\n";
+        writeState("playlist", playlist);
+        app = std::make_unique<AppWindows>([] {});
+        QVERIFY(!app->SideWindowsMade());
+        QVERIFY(app->form1.close());
+        QCOMPARE(test::ReadBytes(ConfigDir() + "playlist"), playlist);
+        QCOMPARE(dialogs->messages, QStringList{});
+    }
+
     // A file saved by an editor with CR LF line ends reads as the same file with LF ends.
     void crLfFilesReadLikeTheirLfForm() {
         const std::string listing = SiteOrigin() + "/results?q=red+fox";
@@ -158,9 +170,9 @@ private slots:
         QVERIFY(records[1].is_video);
         QCOMPARE(records[1].video_code, std::string("vid1&list=PL1"));
 
-        QCOMPARE(Rows(&app->form10), (QStringList{"[V] Clip", "[S] Foxes"}));
-        QCOMPARE(Rows(&app->form4), QStringList{"[S] Foxes"});
-        QCOMPARE(Rows(&app->form9), QStringList{"Clip"});
+        QCOMPARE(Rows(&app->form10()), (QStringList{"[V] Clip", "[S] Foxes"}));
+        QCOMPARE(Rows(&app->form4()), QStringList{"[S] Foxes"});
+        QCOMPARE(Rows(&app->form9()), QStringList{"Clip"});
         QCOMPARE(custom_playlist().at(0).code, std::string("vid1"));
 
         const SettingsValues loaded = SettingsStore::instance().get();
@@ -238,11 +250,11 @@ private slots:
         app->form1.StartSearchLoad(SearchURL("fox"), t);
         QVERIFY(QTest::qWaitFor([&] { return app->form1.state().records[t].done; }, 10000));
         QVERIFY(!app->form1.state().records[t].failed);
-        app->form4.AddBookmark(app->form1.state().records[t]);
-        app->form3.show();
-        QVERIFY(app->form3.close()); // saves the settings
+        app->form4().AddBookmark(app->form1.state().records[t]);
+        app->form3().show();
+        QVERIFY(app->form3().close()); // saves the settings
         QVERIFY(app->form1.close());
-        app->form10.FlushHistory();
+        app->form10().FlushHistory();
 
         const QStringList aside =
             QDir(ConfigDir()).entryList({name + ".unreadable-*"}, QDir::AllEntries | QDir::Hidden);
@@ -278,21 +290,21 @@ private slots:
         writeState("session", session);
         writeState("playlist", playlist);
         app = std::make_unique<AppWindows>([] {});
-        auto* bookmarkList = app->form4.findChild<QListWidget*>("ListBox1");
+        auto* bookmarkList = app->form4().findChild<QListWidget*>("ListBox1");
         bookmarkList->setCurrentRow(0);
         bookmarkList->item(0)->setSelected(true);
         app->form1.NewTab(false, true); // a blank tab: five bytes of session
         {
             FullDisk full;
-            app->form10.AddGlobalHistory("New page", "newvid", true);
-            app->form10.FlushHistory(); // written on a thread of its own
-            QTest::mouseClick(app->form4.findChild<QPushButton*>("Button3"), Qt::LeftButton);
-            app->form3.show();
-            QTest::mouseClick(app->form3.Button1, Qt::LeftButton); // "OK"
-            QVERIFY(app->form3.Label4->isVisibleTo(&app->form3));  // "Cannot save config!"
+            app->form10().AddGlobalHistory("New page", "newvid", true);
+            app->form10().FlushHistory(); // written on a thread of its own
+            QTest::mouseClick(app->form4().findChild<QPushButton*>("Button3"), Qt::LeftButton);
+            app->form3().show();
+            QTest::mouseClick(app->form3().Button1, Qt::LeftButton);  // "OK"
+            QVERIFY(app->form3().Label4->isVisibleTo(&app->form3())); // "Cannot save config!"
             app->form1.FormClose();
         }
-        app->form3.hide();
+        app->form3().hide();
 
         QCOMPARE(dialogs->messages,
                  (QStringList{"Cannot save history.", "Could not save bookmarks.",
@@ -303,8 +315,8 @@ private slots:
         QCOMPARE(test::ReadBytes(ConfigDir() + "playlist"), playlist);
         QCOMPARE(test::ReadBytes(ConfigDir() + "config"), config);
         // What could not be saved is still there to be saved later.
-        QCOMPARE(Rows(&app->form4), (QStringList{"[S] Second", "[V] First"}));
-        QCOMPARE(Rows(&app->form10).first(), QString("[V] New page"));
+        QCOMPARE(Rows(&app->form4()), (QStringList{"[S] Second", "[V] First"}));
+        QCOMPARE(Rows(&app->form10()).first(), QString("[V] New page"));
     }
 
     // Load looks at the header first: a big or endless file chosen by mistake is refused at
@@ -330,13 +342,13 @@ private slots:
         }
         writeState("playlist", "; KIVO playlist\nKept\nkeep\n");
         app = std::make_unique<AppWindows>([] {});
-        QCOMPARE(Rows(&app->form9), QStringList{"Kept"});
+        QCOMPARE(Rows(&app->form9()), QStringList{"Kept"});
         dialogs->openAnswer = path;
 
-        QTest::mouseClick(app->form9.findChild<QPushButton*>("Button7"), Qt::LeftButton);
+        QTest::mouseClick(app->form9().findChild<QPushButton*>("Button7"), Qt::LeftButton);
 
         QCOMPARE(dialogs->messages, QStringList{"Not a KIVO playlist."});
-        QCOMPARE(Rows(&app->form9), QStringList{"Kept"});
+        QCOMPARE(Rows(&app->form9()), QStringList{"Kept"});
         QCOMPARE(custom_playlist().size(), 1);
     }
 
@@ -351,12 +363,12 @@ private slots:
         app = std::make_unique<AppWindows>([] {});
         dialogs->openAnswer = path;
 
-        QTest::mouseClick(app->form9.findChild<QPushButton*>("Button7"), Qt::LeftButton);
+        QTest::mouseClick(app->form9().findChild<QPushButton*>("Button7"), Qt::LeftButton);
 
         QCOMPARE(dialogs->messages, QStringList{});
         QCOMPARE(custom_playlist().size(), 20000);
         QCOMPARE(custom_playlist().at(19999).code, std::string("code19999"));
-        QCOMPARE(Rows(&app->form9).last(), QString("Title 19999"));
+        QCOMPARE(Rows(&app->form9()).last(), QString("Title 19999"));
     }
 };
 

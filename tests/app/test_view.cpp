@@ -724,7 +724,7 @@ private slots:
             QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
         QVERIFY(!form->Button21->isEnabled());
         QVERIFY(form->Button22->isEnabled());
-        QCOMPARE(app->form5.SelectedLine(), 0);
+        QCOMPARE(app->form5().SelectedLine(), 0);
 
         // A step keeps the scroll position, like a typed search.
         form->ScrollItemsTo(6);
@@ -734,7 +734,7 @@ private slots:
         QCOMPARE(rec(t).playlist_pos, 1);
         QCOMPARE(rec(t).first_item, 6);
         QVERIFY(form->Button21->isEnabled() && form->Button22->isEnabled());
-        QCOMPARE(app->form5.SelectedLine(), 1);
+        QCOMPARE(app->form5().SelectedLine(), 1);
 
         QTest::mouseClick(form->Button22, Qt::LeftButton);
         QVERIFY(waitLoaded(t));
@@ -746,7 +746,7 @@ private slots:
         QTest::mouseClick(form->Button21, Qt::LeftButton);
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).video_code, entries[1].code.toStdString());
-        QCOMPARE(app->form5.SelectedLine(), 1);
+        QCOMPARE(app->form5().SelectedLine(), 1);
     }
 
     void closingLastTabLeavesNoTabView_data() {
@@ -940,10 +940,10 @@ private slots:
     }
 
     void f1ShowsKeysAndButtons() {
-        QVERIFY(!app->form12.isVisible());
+        QVERIFY(!app->form12().isVisible());
         key(Qt::Key_F1);
-        QVERIFY(app->form12.isVisible());
-        QVERIFY(app->form12.Memo1->toPlainText().contains("Ctrl+T"));
+        QVERIFY(app->form12().isVisible());
+        QVERIFY(app->form12().Memo1->toPlainText().contains("Ctrl+T"));
     }
 
     // A refused cache folder is said once, on the first page load that meets it.
@@ -1048,12 +1048,12 @@ private slots:
             QVERIFY(ydl.WaitForRecord());
             QCOMPARE(ydl.Arguments(), (QStringList{"-o", dir.filePath("row video"), url}));
             QVERIFY(form->DownloadRunning(t));
-            QVERIFY(app->form6.isVisible());
+            QVERIFY(app->form6().isVisible());
         } else if (entry == "Copy link") {
             QCOMPARE(QGuiApplication::clipboard()->text(), url);
         } else if (entry == "Bookmark") {
-            QCOMPARE(app->form4.bookmarks().count(), 1);
-            const bm_entry& mark = app->form4.bookmarks().entries().front();
+            QCOMPARE(app->form4().bookmarks().count(), 1);
+            const bm_entry& mark = app->form4().bookmarks().entries().front();
             QVERIFY(mark.is_video);
             QCOMPARE(mark.url, code);
             QCOMPARE(mark.title, std::string("mn 1"));
@@ -1105,7 +1105,7 @@ private slots:
         QCOMPARE(memoLine(1, 0), QString("hi 1"));
 
         // Newest first: the listing, then the watch page.
-        const QStringList history = test::Rows(app->form10.findChild<QListWidget*>("ListBox1"));
+        const QStringList history = test::Rows(app->form10().findChild<QListWidget*>("ListBox1"));
         QVERIFY(history.size() >= 2);
         QCOMPARE(history[0], QString("[S] Listing"));
         QVERIFY(bounded(history[1].mid(4)));

@@ -5,6 +5,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
 
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -31,6 +33,45 @@ private slots:
     void cleanup() {
         app.reset();
         dialogs.reset();
+    }
+
+    // The main window shows without waiting for the side windows: they are made right after
+    // its first paint, and catch up with the tab it drew.
+    void sideWindowsFollowTheFirstPaint() {
+        app = std::make_unique<AppWindows>([] {});
+        TForm1& form1 = app->form1;
+        const int t = form1.NewTab(false, true);
+        TAB& tab = form1.state().records[t];
+        tab.is_video = tab.in_playlist = tab.done = true;
+        tab.description = "About foxes";
+        tab.playlist = {{"vid1", "Uploader", "First clip"}, {"vid2", "Uploader", "Second clip"}};
+        tab.playlist_pos = 1;
+        tab.download_log = "fox.mp4: 40%";
+        form1.ShowCurrentTab();
+        QVERIFY(!app->SideWindowsMade());
+
+        struct Probe : QObject {
+            AppWindows* app;
+            int paints = 0;
+            bool made_at_first = true;
+            explicit Probe(AppWindows* a) : app(a) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint && paints++ == 0)
+                    made_at_first = app->SideWindowsMade();
+                return false;
+            }
+        } probe(app.get());
+        form1.installEventFilter(&probe);
+        form1.show();
+        QTRY_VERIFY(app->SideWindowsMade());
+        QVERIFY(probe.paints > 0);
+        QVERIFY(!probe.made_at_first);
+        form1.removeEventFilter(&probe);
+
+        QCOMPARE(app->form2().Memo1->toPlainText(), QString("About foxes"));
+        QCOMPARE(app->form5().ListBox1->count(), 2);
+        QCOMPARE(app->form5().ListBox1->currentRow(), 1);
+        QCOMPARE(app->form6().Memo1->toPlainText(), QString("fox.mp4: 40%"));
     }
 
     void sideWindowsStayWithTheMainWindow_data() {
@@ -69,15 +110,15 @@ private slots:
 
     void downloadWindowStaysWithTheMainWindow() {
         app->form1.hooks.ShowDownloadWindow();
-        QVERIFY(app->form6.isVisible());
-        QCOMPARE(app->form6.windowHandle()->transientParent(), app->form1.windowHandle());
-        QCOMPARE(app->form6.pos(), QPoint(248, 142));
+        QVERIFY(app->form6().isVisible());
+        QCOMPARE(app->form6().windowHandle()->transientParent(), app->form1.windowHandle());
+        QCOMPARE(app->form6().pos(), QPoint(248, 142));
     }
 
     // A window moved (partly) off the screen comes back whole when it is shown again.
     void shownWholeOnTheScreen() {
         const QRect screen = app->form1.screen()->availableGeometry();
-        TForm9& playlist = app->form9;
+        TForm9& playlist = app->form9();
         playlist.move(screen.right() - 100, screen.bottom() - 50);
         app->form1.hooks.ShowWindow(SideWindow::CustomPlaylist);
         QVERIFY(playlist.isVisible());
