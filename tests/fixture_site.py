@@ -71,6 +71,9 @@ REASONS = {301: "Moved Permanently", 302: "Found", 404: "Not Found",
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     timeout = 30
+    # As web servers do: the body, written after the headers, must not wait for the client's
+    # delayed acknowledgement of them (40 ms on Linux).
+    disable_nagle_algorithm = True
     drip = 0
 
     def log_message(self, format, *args):
