@@ -1,5 +1,7 @@
 #include "scrape/htmltext.h"
 
+#include "model/bounded_text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -223,6 +225,17 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+std::string_view TitleMarkup(std::string_view markup) {
+    return markup.substr(0, kTitleBytes * 16);
+}
+
+std::optional<std::string> PageTitle(std::string_view page) {
+    const Span title = TextBetween(page, "<title>", "</title>");
+    if (!title.found)
+        return std::nullopt;
+    return DecodeEntities(TitleMarkup(title.in(page)));
 }
 
 } // namespace kivo

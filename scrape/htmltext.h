@@ -3,6 +3,7 @@
 // positions are 0-based byte offsets (one less than the 1-based positions of the rules).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,11 @@ std::string DecodeEntities(std::string_view text);
 std::string StripTags(std::string_view text);
 // Removes every byte <= 32 from both ends.
 std::string_view Trim(std::string_view text);
+
+// The first bytes of a title's markup, enough for any title shown whole: a hostile title of
+// megabytes is cut to a bound later anyway, and decoding all of it first would copy it twice.
+std::string_view TitleMarkup(std::string_view markup);
+// The decoded text of the page's <title>, read from TitleMarkup; nullopt when it has none.
+std::optional<std::string> PageTitle(std::string_view page);
 
 } // namespace kivo

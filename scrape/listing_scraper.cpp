@@ -2,6 +2,8 @@
 
 #include "scrape/htmltext.h"
 
+#include <utility>
+
 namespace kivo {
 
 namespace {
@@ -129,9 +131,8 @@ std::string ThumbURL(std::string_view item) {
 PageResult ScrapeListing(std::string_view page) {
     PageResult result;
     result.page_title = "YT SEARCH";
-    Span title = TextBetween(page, "<title>", "</title>");
-    if (title.found)
-        result.page_title = DecodeEntities(title.in(page));
+    if (auto title = PageTitle(page))
+        result.page_title = std::move(*title);
 
     std::size_t p = page.find("item-section");
     std::size_t q = p == npos ? npos : page.find('>', p);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <utility>
 
 namespace kivo {
 
@@ -150,10 +151,9 @@ PageData ReadPageData(std::string_view page, std::string_view name) {
 ModernPage StartModernPage(std::string_view page, std::string default_title) {
     ModernPage start;
     start.result.page_title = std::move(default_title);
-    const Span title = IsJsonBody(page) ? Span() : TextBetween(page, "<title>", "</title>");
-    if (title.found) {
+    if (auto title = IsJsonBody(page) ? std::nullopt : PageTitle(page)) {
         start.titled = true;
-        start.result.page_title = DecodeEntities(title.in(page));
+        start.result.page_title = std::move(*title);
     }
     PageData data = ReadPageData(page, "ytInitialData");
     start.data = std::move(data.object);

@@ -1,11 +1,11 @@
 #include "scrape/watch_scraper.h"
 
-#include "model/bounded_text.h"
 #include "scrape/htmltext.h"
 #include "scrape/listing_scraper.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -168,15 +168,7 @@ std::string RemoveBadges(std::string_view page) {
     return CutElements(page, "<li class=\"yt-badge-item\">", "</li>");
 }
 
-namespace {
-
-// Markup enough for any title shown whole: a hostile title of megabytes is cut to a bound
-// later anyway, and decoding all of it first would copy it twice.
-std::string_view TitleMarkup(std::string_view markup) {
-    return markup.substr(0, kTitleBytes * 16);
-}
-
-} // namespace
+namespace {} // namespace
 
 PageResult ScrapeWatch(std::string_view page, std::string_view code) {
     PageResult result;
@@ -185,9 +177,8 @@ PageResult ScrapeWatch(std::string_view page, std::string_view code) {
         result.failed = true;
         return result;
     }
-    Span title = TextBetween(page, "<title>", "</title>");
-    if (title.found)
-        result.page_title = DecodeEntities(TitleMarkup(title.in(page)));
+    if (auto title = PageTitle(page))
+        result.page_title = std::move(*title);
     result.description = Description(page);
     Span video_title = TextBetweenAfter(page, "id=\"eow-title\"", "\">", "</span>");
     if (video_title.found)

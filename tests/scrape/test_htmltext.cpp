@@ -1,5 +1,7 @@
 #include "scrape/htmltext.h"
 
+#include "model/bounded_text.h"
+
 #include <QTest>
 #include <string>
 
@@ -32,6 +34,8 @@ private slots:
     void stripTags();
     void trim_data();
     void trim();
+    void pageTitle_data();
+    void pageTitle();
 };
 
 void TestHtmlText::textBetween_data() {
@@ -246,6 +250,33 @@ void TestHtmlText::trim() {
     QFETCH(QByteArray, out);
     std::string s = Str(in);
     QCOMPARE(Bytes(std::string(Trim(s))), out);
+}
+
+void TestHtmlText::pageTitle_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QByteArray>("title");
+    QTest::newRow("decoded") << QByteArray("<head><title>Fox &amp; hound - YouTube</title>") << true
+                             << QByteArray("Fox & hound - YouTube");
+    QTest::newRow("first of two") << QByteArray("<title>a</title><title>b</title>") << true
+                                  << QByteArray("a");
+    QTest::newRow("empty") << QByteArray("<title></title>") << true << QByteArray("");
+    QTest::newRow("none") << QByteArray("<html><body>") << false << QByteArray();
+    QTest::newRow("never closed") << QByteArray("<title>Fox") << false << QByteArray();
+    // Megabytes of title: only the markup that a shown title can need is decoded.
+    const QByteArray huge(2 << 20, 'x');
+    QTest::newRow("huge") << "<title>" + huge + "</title>" << true
+                          << huge.left(qsizetype(kTitleBytes * 16));
+}
+
+void TestHtmlText::pageTitle() {
+    QFETCH(QByteArray, page);
+    QFETCH(bool, found);
+    QFETCH(QByteArray, title);
+    const std::optional<std::string> read = PageTitle(Str(page));
+    QCOMPARE(read.has_value(), found);
+    if (read)
+        QCOMPARE(Bytes(*read), title);
 }
 
 QTEST_GUILESS_MAIN(TestHtmlText)
