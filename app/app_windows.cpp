@@ -51,7 +51,7 @@ AppWindows::AppWindows(std::function<void()> closed) {
         form11().AddClosedTab(title, url, is_video);
     };
     h.ReopenClosedTab = [this](int row) { form11().ReopenClosedTab(row); };
-    h.AddBookmark = [this](const TAB& tab) { form4().AddBookmark(tab); };
+    h.AddBookmark = [this](bm_entry entry) { form4().AddBookmark(std::move(entry)); };
     h.AddToPlaylist = [this](const std::string& code, const std::string& title) {
         form9().AddEntry(code, title);
     };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 namespace kivo {
 
@@ -65,8 +66,11 @@ std::string TForm4::TitleAt(int index) const {
 
 void TForm4::AddBookmark(const TAB& tab) {
     bm_entry entry;
-    if (!Bookmarks::FromTab(tab, entry))
-        return;
+    if (Bookmarks::FromTab(tab, entry))
+        AddBookmark(std::move(entry));
+}
+
+void TForm4::AddBookmark(bm_entry entry) {
     bookmarks_.Add(std::move(entry));
     SaveBookmarks();
     ListBox1->addItem(LineOf(bookmarks_.count() - 1));

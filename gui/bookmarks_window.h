@@ -24,6 +24,7 @@ public:
 
     // Bookmarks the tab's page; nothing for a tab that has loaded nothing yet.
     void AddBookmark(const TAB& tab);
+    void AddBookmark(bm_entry entry);
 
     const Bookmarks& bookmarks() const { return bookmarks_; }
 

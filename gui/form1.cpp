@@ -112,8 +112,9 @@ void TForm1::buildTopRow() {
     connect(Button26, &QPushButton::clicked, this, [this] { CloseAllTabs(); });
     connect(Button15, &QPushButton::clicked, this, [this] {
         int t = CurrentTab();
-        if (t >= 0 && hooks.AddBookmark)
-            hooks.AddBookmark(state_.records[t]);
+        bm_entry entry;
+        if (t >= 0 && hooks.AddBookmark && Bookmarks::FromTab(state_.records[t], entry))
+            hooks.AddBookmark(std::move(entry));
     });
     connect(Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
     ConnectSideWindows({{Button11, SideWindow::Prefs},

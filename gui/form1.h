@@ -6,6 +6,7 @@
 #include "gui/save_notice.h"
 #include "gui/tab_host.h"
 #include "gui/tabs_state.h"
+#include "model/bookmarks.h"
 #include "model/session_file.h"
 #include "tools/player.h"
 
@@ -60,7 +61,7 @@ struct MainHooks {
     std::function<void(const std::string& title, const std::string& url, bool is_video)>
         AddClosedTab;
     std::function<void(int row)> ReopenClosedTab;
-    std::function<void(const TAB&)> AddBookmark;
+    std::function<void(bm_entry)> AddBookmark;
     std::function<void(const std::string& code, const std::string& title)> AddToPlaylist;
     std::function<void(const std::string&)> RefillDescription;
     std::function<void(const TAB&)> RefillList;

@@ -68,15 +68,8 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
         QGuiApplication::clipboard()->setText(QString::fromStdString(WatchURL(item.code)));
         break;
     case ItemCommand::Bookmark:
-        if (hooks.AddBookmark) {
-            // A bookmark is made from a page that was loaded; this one is described instead.
-            TAB page;
-            page.hist_pos = 0;
-            page.is_video = true;
-            page.video_code = item.code;
-            page.page_title = title;
-            hooks.AddBookmark(page);
-        }
+        if (hooks.AddBookmark)
+            hooks.AddBookmark({item.code, title, true});
         break;
     case ItemCommand::AddToPlaylist:
         if (hooks.AddToPlaylist)
