@@ -3,7 +3,8 @@
 
 Starts kivo-session-driver (the windows of kivo, wired as kivo wires them) in fresh home
 folders holding no history, and histories of about 10 MB and 100 MB, several times each and
-in turn, and reports the time until the main window is up and its peak memory.
+in turn, and reports the time until the main window is up with the history read (the side
+windows read it right after the first paint), and the peak memory.
 
   python3 bench/history_startup.py [--build build] [--runs 5]
 """
@@ -36,7 +37,7 @@ def start(driver, home):
                             stderr=subprocess.DEVNULL,
                             env=dict(os.environ, HOME=home, QT_QPA_PLATFORM="offscreen",
                                      KIVO_SITE_ORIGIN="https://127.0.0.1:9"))
-    proc.stdout.readline()  # printed once the window is shown and the session restored
+    proc.stdout.readline()  # printed once the window is shown, the session restored, the history read
     seconds = time.monotonic() - begin
     with open("/proc/%d/status" % proc.pid) as f:
         peak = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:")) / 1024.0

@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
     kivo::AppWindows windows([&app] { app.quit(); });
     kivo::CloseOnQuitSignals(&windows.form1);
     windows.form1.show();
+    // The side windows (and the history they read) follow the first paint; the first line
+    // says the program is ready, as it was when they came before it.
+    while (!windows.SideWindowsMade())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     PrintState(windows.form1);
 
     int serial = 0;
