@@ -93,15 +93,13 @@ SideWindows& AppWindows::side() {
         return *side_;
     side_ = std::make_unique<SideWindows>(form1);
     side_->form5.CurrentTab = [this]() -> const TAB* {
-        int c = form1.CurrentTab();
-        return c < 0 ? nullptr : &form1.state().records[c];
+        const int c = form1.CurrentTab();
+        return c < 0 ? nullptr : &form1.model().tab(c);
     };
     side_->form5.OnOpenEntry = [this](int index) {
-        int c = form1.CurrentTab();
-        if (c < 0)
-            return;
-        form1.state().records[c].playlist_pos = index;
-        form1.OpenPlaylistEntry();
+        if (form1.hooks.SelectListLine)
+            form1.hooks.SelectListLine(index);
+        form1.model().OpenPlaylistEntry(index);
     };
     form1.RefillSideWindows();
     return *side_;

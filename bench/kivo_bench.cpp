@@ -271,7 +271,7 @@ struct Site {
 };
 
 bool AllLoaded(TForm1& form, int tabs) {
-    const auto& records = form.state().records;
+    const auto& records = form.model().tabs();
     if (static_cast<int>(records.size()) < tabs)
         return false;
     for (const TAB& t : records)
@@ -297,7 +297,7 @@ void PageVersusCurl(Site& s) {
             QElapsedTimer timer;
             timer.start();
             form.StartSearchLoad(SearchURL("bp"), t);
-            RunUntil([&] { return form.state().records[t].done; });
+            RunUntil([&] { return form.model().tab(t).done; });
             kivo_ms.push_back(timer.nsecsElapsed() / 1e6);
             RunUntil([&] { return AllLoaded(form, 1); });
         }

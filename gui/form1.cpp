@@ -2,11 +2,16 @@
 
 #include "gui/buttontablist.h"
 #include "gui/controls.h"
+#include "gui/dialogs.h"
 #include "gui/main_help.h"
 #include "gui/memo_style.h"
+#include "gui/messages.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
+#include "model/settings.h"
+#include "model/site.h"
 #include "model/statefile.h"
+#include "scrape/cache_dir.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,6 +23,18 @@
 #include <QTimer>
 
 namespace kivo {
+
+namespace {
+
+// The main window's buttons never take the keyboard focus: its keys act on the tabs.
+QPushButton* MakeMainButton(QWidget* parent, const char* name, const char* caption,
+                            const char* hint, QRect geometry) {
+    QPushButton* b = MakeButton(parent, name, caption, geometry, hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
@@ -32,52 +49,32 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     tabs_->SetLeft(0);
     tabs_->SetTop(24);
     tabs_->SetWidth(width());
-    tabs_->OnChange = [this](TButtonTabList*) { tabsChange(); };
-    tabs_->OnCloseBtnClick = [this](TButtonTabList*) { tabsClose(); };
+    tabs_->OnChange = [this](TButtonTabList*) {
+        if (!view_.syncing_strip)
+            model_.SetCurrent(tabs_->TabIndex());
+    };
+    tabs_->OnCloseBtnClick = [this](TButtonTabList*) { model_.CloseTab(tabs_->ClosedTab()); };
     pictures_ = new ThumbnailStore(this);
     pictures_->onReady = [this](std::uint64_t tab, const std::string& code) {
         PictureReady(tab, code);
     };
+    model_.window_maximized = [this] { return isMaximized(); };
 
     buildTopRow();
     buildSecondRow();
+    ConnectModel();
     // The window previews every key, whichever of its controls has the focus.
     qApp->installEventFilter(this);
-
-    auto makeTimer = [this](const char* name, int interval, void (TForm1::*handler)()) {
-        auto* t = new QTimer(this);
-        t->setObjectName(name);
-        t->setInterval(interval);
-        connect(t, &QTimer::timeout, this, handler);
-        t->start();
-        return t;
-    };
-    Timer1 = makeTimer("Timer1", 100, &TForm1::Timer1Timer);
-    Timer2 = makeTimer("Timer2", 100, &TForm1::Timer2Timer);
-    Timer3 = makeTimer("Timer3", 100, &TForm1::Timer3Timer);
-    Timer4 = makeTimer("Timer4", 10000, &TForm1::Timer4Timer);
-    session_timer_ = new QTimer(this);
-    session_timer_->setSingleShot(true);
-    session_timer_->setInterval(2000);
-    connect(session_timer_, &QTimer::timeout, this, &TForm1::SaveSession);
-
-    state_.pending_restore = true;
     ShowCurrentTab();
 }
 
 TForm1::~TForm1() {
-    StopAll();
+    model_.disconnect(this); // what the model still says would reach a half-destroyed window
+    model_.StopAll();
     delete pictures_; // no picture arrives for a half-destroyed window
     pictures_ = nullptr;
     delete tabs_;
-}
-
-// The main window's buttons never take the keyboard focus: its keys act on the tabs.
-QPushButton* TForm1::MakeMainButton(const char* name, const char* caption, const char* hint,
-                                    QRect geometry) {
-    QPushButton* b = MakeButton(this, name, caption, geometry, hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    tabs_ = nullptr;
 }
 
 void TForm1::buildTopRow() {
@@ -93,30 +90,32 @@ void TForm1::buildTopRow() {
     int k = 0;
     for (const auto& [field, name] : buttons) {
         const ButtonHelp& help = HelpFor(name);
-        *field = MakeMainButton(name, help.caption, help.hint, QRect(8 + 40 * k, 4, 32, 17));
+        *field = MakeMainButton(this, name, help.caption, help.hint, QRect(8 + 40 * k, 4, 32, 17));
         QFont f = (*field)->font();
         f.setPixelSize(10);
         (*field)->setFont(f);
         ++k;
     }
-    connect(Button12, &QPushButton::clicked, this, [this] { NavigateHistory(-1); });
-    connect(Button13, &QPushButton::clicked, this, [this] { NavigateHistory(+1); });
-    connect(Button14, &QPushButton::clicked, this, [this] { RefreshTab(); });
-    connect(newbtn, &QPushButton::clicked, this, [this] {
-        NewTab(false, true);
-        ShowCurrentTab();
-    });
-    connect(Button25, &QPushButton::clicked, this, [this] { DuplicateTab(); });
-    connect(Button17, &QPushButton::clicked, this, [this] { MoveTab(-1); });
-    connect(Button18, &QPushButton::clicked, this, [this] { MoveTab(+1); });
+    connect(Button12, &QPushButton::clicked, this, [this] { model_.NavigateHistory(-1); });
+    connect(Button13, &QPushButton::clicked, this, [this] { model_.NavigateHistory(+1); });
+    connect(Button14, &QPushButton::clicked, this, [this] { model_.Refresh(); });
+    connect(newbtn, &QPushButton::clicked, this, [this] { model_.NewTab(false, true); });
+    connect(Button25, &QPushButton::clicked, this, [this] { model_.DuplicateCurrent(); });
+    connect(Button17, &QPushButton::clicked, this, [this] { model_.MoveCurrent(-1); });
+    connect(Button18, &QPushButton::clicked, this, [this] { model_.MoveCurrent(+1); });
     connect(Button26, &QPushButton::clicked, this, [this] { CloseAllTabs(); });
     connect(Button15, &QPushButton::clicked, this, [this] {
-        int t = CurrentTab();
+        const int t = CurrentTab();
         bm_entry entry;
-        if (t >= 0 && hooks.AddBookmark && Bookmarks::FromTab(state_.records[t], entry))
+        if (t >= 0 && hooks.AddBookmark && Bookmarks::FromTab(model_.tab(t), entry))
             hooks.AddBookmark(std::move(entry));
     });
-    connect(Button29, &QPushButton::clicked, this, &TForm1::Button29Click);
+    connect(Button29, &QPushButton::clicked, this, [this] {
+        const int c = CurrentTab();
+        if (c < 0 || !model_.tab(c).is_video || !hooks.AddToPlaylist)
+            return;
+        hooks.AddToPlaylist(VideoId(model_.tab(c).video_code), model_.tab(c).video_title);
+    });
     ConnectSideWindows({{Button11, SideWindow::Prefs},
                         {Button16, SideWindow::Bookmarks},
                         {Button30, SideWindow::CustomPlaylist},
@@ -131,7 +130,7 @@ void TForm1::buildTopRow() {
     QFont small = Edit2->font();
     small.setPixelSize(8 * 4 / 3); // 8 points
     Edit2->setFont(small);
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { ShowAddress(); });
 }
 
 void TForm1::ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, SideWindow>> opens) {
@@ -150,42 +149,44 @@ void TForm1::buildSecondRow() {
     search->setPlaceholderText(HelpFor("search").hint);
     search->hide();
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        int t = CurrentTab();
-        if (t >= 0)
-            state_.records[t].search_text = text.toStdString();
+        model_.SetSearchText(CurrentTab(), text.toStdString());
     });
 
     for (int k = 0; k < 8; ++k) {
         std::string name = "Button" + std::to_string(k + 1);
-        pager[k] = MakeMainButton(name.c_str(), "", nullptr, QRect(336 + 40 * k, 68, 32, 25));
+        pager[k] = MakeMainButton(this, name.c_str(), "", nullptr, QRect(336 + 40 * k, 68, 32, 25));
         pager[k]->hide();
-        connect(pager[k], &QPushButton::clicked, this, [this, k] { PagerClick(k); });
+        connect(pager[k], &QPushButton::clicked, this,
+                [this, k] { model_.OpenPagerButton(CurrentTab(), k); });
     }
 
-    struct ButtonDef {
-        QPushButton** field;
-        const char* name;
-        int left;
-        void (TForm1::*handler)();
+    const std::pair<QPushButton**, const char*> buttons[] = {
+        {&Button9, "Button9"},   {&Button19, "Button19"}, {&Button23, "Button23"},
+        {&Button10, "Button10"}, {&Button20, "Button20"}, {&Button21, "Button21"},
+        {&Button22, "Button22"}, {&Button28, "Button28"}, {&Button31, "Button31"},
     };
-    const ButtonDef buttons[] = {
-        {&Button9, "Button9", 8, &TForm1::Button9Click},
-        {&Button19, "Button19", 48, &TForm1::Button19Click},
-        {&Button23, "Button23", 88, &TForm1::Button23Click},
-        {&Button10, "Button10", 128, nullptr},
-        {&Button20, "Button20", 168, nullptr},
-        {&Button21, "Button21", 208, &TForm1::Button21Click},
-        {&Button22, "Button22", 248, &TForm1::Button22Click},
-        {&Button28, "Button28", 288, &TForm1::Button28Click},
-        {&Button31, "Button31", 328, &TForm1::Button31Click},
-    };
-    for (const ButtonDef& s : buttons) {
-        const ButtonHelp& help = HelpFor(s.name);
-        *s.field = MakeMainButton(s.name, help.caption, help.hint, QRect(s.left, 68, 32, 25));
-        (*s.field)->hide();
-        if (s.handler)
-            connect(*s.field, &QPushButton::clicked, this, s.handler);
+    int left = 8;
+    for (const auto& [field, name] : buttons) {
+        const ButtonHelp& help = HelpFor(name);
+        *field = MakeMainButton(this, name, help.caption, help.hint, QRect(left, 68, 32, 25));
+        (*field)->hide();
+        left += 40;
     }
+    auto play = [this](PlayWhat what) {
+        StartFailure failure;
+        ReportPlayOutcome(model_.Play(CurrentTab(), what, &failure), failure);
+    };
+    connect(Button9, &QPushButton::clicked, this, [play] { play(PlayWhat::Video); });
+    connect(Button28, &QPushButton::clicked, this, [play] { play(PlayWhat::List); });
+    connect(Button31, &QPushButton::clicked, this, [play] { play(PlayWhat::ListFromHere); });
+    connect(Button19, &QPushButton::clicked, this, [this] { model_.StopPlayer(CurrentTab()); });
+    connect(Button23, &QPushButton::clicked, this, [this] {
+        const int c = CurrentTab();
+        if (c >= 0)
+            DownloadVideo(c, model_.tab(c).video_code, model_.tab(c).video_title);
+    });
+    connect(Button21, &QPushButton::clicked, this, [this] { StepPlaylist(-1); });
+    connect(Button22, &QPushButton::clicked, this, [this] { StepPlaylist(+1); });
     ConnectSideWindows({{Button10, SideWindow::Description}, {Button20, SideWindow::List}});
 
     QFont large = font();
@@ -220,7 +221,12 @@ void TForm1::buildSecondRow() {
     ScrollBar1->setPageStep(1);
     ScrollBar1->setRange(0, 0);
     ScrollBar1->hide();
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
+        model_.SetFirstItem(CurrentTab(), position);
+        if (!view_.skip_relayout)
+            LayoutItems();
+        view_.skip_relayout = false;
+    });
 }
 
 void TForm1::buildItemSlots() {
@@ -250,29 +256,113 @@ void TForm1::buildItemSlots() {
     }
 }
 
-int TForm1::CurrentTab() const {
-    int index = tabs_ ? tabs_->TabIndex() : -1;
-    if (!tabs_ || tabs_->count() < 1 || state_.records.empty() || index < 0 ||
-        index >= static_cast<int>(state_.records.size()))
-        return -1;
-    return index;
+void TForm1::SyncStrip(const std::function<void()>& change) {
+    // The strip reports changes of its own while it lays itself out: the model decides.
+    view_.syncing_strip = true;
+    change();
+    if (model_.current() >= 0 && tabs_->TabIndex() != model_.current())
+        tabs_->SetTabIndex(model_.current());
+    view_.syncing_strip = false;
 }
 
-bool TForm1::PlayerRunning(int tab) const {
-    if (tab < 0 || tab >= static_cast<int>(state_.records.size()))
-        return false;
-    return kivo::PlayerRunning(state_.processes, state_.records[tab]);
+void TForm1::ConnectModel() {
+    TabModel* m = &model_;
+    auto caption = [this](int i) { return QString::fromStdString(model_.tab(i).caption); };
+    connect(m, &TabModel::tabAdded, this, [this, caption](int index, bool select) {
+        // The strip shows the newest tab once its page is in.
+        view_.scroll_strip_to_end = true;
+        SyncStrip([&] { tabs_->AppendTab(caption(index)); });
+        // A selected tab is drawn when it becomes current, right after this.
+        if (!select)
+            ApplyControls();
+    });
+    connect(m, &TabModel::tabsAdded, this, [this, caption](int first, int n) {
+        // Every tab at once: one layout of the strip, not one for each tab.
+        QStringList captions = tabs_->Tabs();
+        for (int i = first; i < first + n; ++i)
+            captions << caption(i);
+        SyncStrip([&] { tabs_->SetTabs(captions); });
+    });
+    connect(m, &TabModel::tabClosed, this, [this](int index, std::uint64_t id) {
+        pictures_->DropTab(id);
+        SyncStrip([&] { tabs_->DeleteTab(index); });
+        ApplyControls();
+    });
+    connect(m, &TabModel::tabsSwapped, this,
+            [this](int a, int b) { SyncStrip([&] { tabs_->SwapCaptions(a, b); }); });
+    connect(m, &TabModel::currentChanged, this, [this] {
+        SyncStrip([] {});
+        ShowCurrentTab();
+    });
+    connect(m, &TabModel::captionChanged, this, [this, caption](int index) {
+        SyncStrip([&] { tabs_->SetCaption(index, caption(index)); });
+    });
+    connect(m, &TabModel::loadStarted, this, [this](int index) {
+        if (index == CurrentTab())
+            ShowCurrentTab();
+    });
+    connect(m, &TabModel::loadsFinished, this, &TForm1::LoadsFinished);
+    connect(m, &TabModel::toolsChanged, this, [this](int index) {
+        if (index == CurrentTab())
+            ApplyControls();
+    });
+    connect(m, &TabModel::playerFailed, this, [this](const PlayerFailure& failure) {
+        dialogs().Message(this, PlayerFailureMessage(failure));
+    });
+    connect(m, &TabModel::downloadStarting, this, [this](int index) {
+        if (index != CurrentTab())
+            return;
+        if (hooks.RefillDownload)
+            hooks.RefillDownload(std::string());
+        if (hooks.ShowDownloadWindow)
+            hooks.ShowDownloadWindow();
+    });
+    connect(m, &TabModel::downloadOutput, this, [this](int index, const std::string& chunk) {
+        if (index == CurrentTab() && hooks.AppendDownloadChunk)
+            hooks.AppendDownloadChunk(chunk);
+    });
+    connect(m, &TabModel::pageLoaded, this,
+            [this](const std::string& title, const std::string& url, bool is_video) {
+                if (hooks.AddGlobalHistory)
+                    hooks.AddGlobalHistory(title, url, is_video);
+            });
+    connect(m, &TabModel::pageClosed, this,
+            [this](const std::string& title, const std::string& url, bool is_video) {
+                if (hooks.AddClosedTab)
+                    hooks.AddClosedTab(title, url, is_video);
+            });
+    connect(m, &TabModel::cacheProblem, this, [this](const std::string& problem) {
+        const QString text =
+            CacheProblemMessage(CacheFolder(SettingsStore::instance().tmp()), problem);
+        // Not from inside the taking over of a load: a message box runs the event loop.
+        QTimer::singleShot(0, this, [this, text] { dialogs().Message(this, text); });
+    });
+    connect(m, &TabModel::sessionSaved, this, [this](const SessionSave& save) {
+        ReportKept(this, SessionFilePath(), save.kept_as);
+        session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
+    });
 }
 
-bool TForm1::DownloadRunning(int tab) const {
-    if (tab < 0 || tab >= static_cast<int>(state_.records.size()))
-        return false;
-    return kivo::DownloadRunning(state_.processes, state_.records[tab]);
+int TForm1::NewTab(bool loading, bool select) {
+    return model_.NewTab(loading, select);
+}
+
+void TForm1::StartSearchLoad(const std::string& address, int tab) {
+    model_.StartLoad(false, address, tab);
+}
+
+void TForm1::StartVideoLoad(const std::string& code, int tab) {
+    model_.StartLoad(true, code, tab);
 }
 
 void TForm1::SetSearchText(int tab, const std::string& text) {
-    if (tab >= 0 && tab < static_cast<int>(state_.records.size()))
-        state_.records[tab].search_text = text;
+    model_.SetSearchText(tab, text);
+}
+
+void TForm1::CloseAllTabs() {
+    if (model_.count() == 0 || !dialogs().Confirm(this, "Confirm", "Are you sure?"))
+        return;
+    model_.CloseAllTabs();
 }
 
 } // namespace kivo

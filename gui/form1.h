@@ -1,14 +1,11 @@
 #pragma once
 // The main window: a row of command buttons, the tab strip, the page controls of the current
-// tab and its result list. Tab commands, loading, the view and keys live in their own .cpp
-// files; state lives in TabsState.
+// tab and its result list. It draws the tab model and turns clicks and keys into calls on it.
 
 #include "gui/save_notice.h"
 #include "gui/tab_host.h"
-#include "gui/tabs_state.h"
 #include "model/bookmarks.h"
-#include "model/session_file.h"
-#include "tools/player.h"
+#include "tabs/tab_model.h"
 
 #include <QWidget>
 #include <array>
@@ -21,7 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QTimer;
+class QKeyEvent;
 
 namespace kivo {
 
@@ -83,9 +80,28 @@ public:
     ~TForm1() override;
 
     MainHooks hooks;
-    TabsState& state() { return state_; }
+    // The tabs this window draws; every tab command goes there.
+    TabModel& model() { return model_; }
+    const TabModel& model() const { return model_; }
     TButtonTabList& tabs() { return *tabs_; }
     ThumbnailStore& pictures() { return *pictures_; }
+
+    // What the view keeps of its own, for tests and benchmarks.
+    struct View {
+        int draws = 0;     // ShowCurrentTab runs that drew a page
+        int page_rows = 0; // result rows that fit the list area
+        int pressed_item = -1;
+        // The tab and load the view was last built for: redrawing the same page leaves the
+        // keyboard focus and the address box selection alone.
+        std::uint64_t drawn_tab = 0;
+        std::uint64_t drawn_serial = 0;
+        bool skip_relayout = false;
+        bool scroll_strip_to_end = false;
+        bool pending_restore = true;
+        bool editing_address = false;
+        bool syncing_strip = false;
+    };
+    const View& view() const { return view_; }
 
     // TabHost
     int NewTab(bool loading, bool select) override;
@@ -97,40 +113,15 @@ public:
     // when the tab shows a page; for side windows made after the tab was drawn.
     void RefillSideWindows();
 
-    void StartSearchLoad(const std::string& address, int tab, bool history_nav, bool bypass);
-    void StartVideoLoad(const std::string& code, int tab, bool history_nav, bool bypass);
-    void CloseTab(int k);
-    void MoveTab(int delta);
-    void DuplicateTab();
-    void CloseAllTabs();
-    void NavigateHistory(int delta, bool bypass = false);
-    void RefreshTab();
-    void LayoutItems();
-    void ScrollItems(int n);
-    void ScrollItemsTo(int p);
-    void OpenPlaylistEntry();
-
     // Index of the current tab, or -1 when there is none.
-    int CurrentTab() const;
-    bool PlayerRunning(int tab) const;
-    bool DownloadRunning(int tab) const;
+    int CurrentTab() const { return model_.current(); }
+    // Closes every tab, after asking.
+    void CloseAllTabs();
+    void ScrollItemsTo(int p);
 
-    // Stops every worker and process (first step of shutting down).
-    void StopAll();
-    // How long after a change of the tabs the session file follows (2 s; tests wait less).
-    void SetSessionSaveDelay(int ms);
-    int SessionSaveDelay() const;
     // Restores the session (first show only) and saves it with the playlist at close.
     void FormShow();
     void FormClose();
-    // What the session file holds for the tabs as they are now.
-    std::vector<SessionTab> SessionTabs() const;
-
-    // Timer bodies, public so tests can drive them without waiting.
-    void Timer1Timer();
-    void Timer2Timer();
-    void Timer3Timer();
-    void Timer4Timer();
 
     // Controls, named as the window's layout names them. The top row:
     QPushButton* Button12; // "<" back in the tab's history
@@ -172,7 +163,6 @@ public:
     // Made when the first page is laid out: the window shows sooner without them.
     std::array<QPlainTextEdit*, 20> infomemo{};
     std::array<ThumbBox*, 20> infoimg{};
-    QTimer *Timer1, *Timer2, *Timer3, *Timer4;
 
     // Pointer handling of the item pictures.
     void infoimg_mousedown(int slot, Qt::MouseButton button);
@@ -184,70 +174,39 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:
-    QPushButton* MakeMainButton(const char* name, const char* caption, const char* hint,
-                                QRect geometry);
     void buildTopRow();
     void buildSecondRow();
     void buildItemSlots();
+    void ConnectModel();
+    // Changes the strip and gives it the model's current tab again.
+    void SyncStrip(const std::function<void()>& change);
     void ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, SideWindow>> opens);
-    void tabsChange();
-    void tabsClose();
-    void searchKeyPress(int key);
-    void Edit2Change();
-    bool FormKeyDown(QKeyEvent* e);
-    void ScrollBar1Change(int position);
-    void PagerClick(int n);
-    void ApplyOutcome(LoadOutcome outcome);
-    void StartQueuedLoads();
-    void PostTakeover();
-    void PreparePictures(const TAB& t);
+    // Copies what the controls show for the current tab onto them.
+    void ApplyControls();
+    void ShowAddress();
+    void LoadsFinished(const QList<int>& indexes);
     void PictureReady(std::uint64_t tab, const std::string& code);
-    void StartLoad(bool is_video, const std::string& address, int tab, bool history_nav,
-                   bool bypass);
-    // The tabs changed: the session file is written again shortly, so a crash or a kill loses
-    // no more than the last moments.
-    void SessionChanged();
-    void SaveSession();
-    void WaitForTabWorkers(std::uint64_t id);
-    // Records for the captions the strip has beyond the records; the index of the last.
-    int AddRecords(bool loading);
-    void SetControlsForNoPage(bool has_tab);
-    // Shows text in the list area; empty text hides it.
-    void ShowPageNote(const QString& text);
-    void RefillSideWindows(const TAB& t);
-    void StepHistory(int delta);
-    void ReportCacheProblem(const std::string& problem);
-    void OpenItem(int tab, const ytsrcblk& item, bool in_new_tab);
+    void FillItems(const TAB& t);
+    void LayoutItems();
+    void ScrollItems(int n);
+    bool FormKeyDown(QKeyEvent* e);
     void RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemCommand command);
+    // Plays as the buttons do; the failure of a start is said in a message.
+    void ReportPlayOutcome(PlayOutcome outcome, const StartFailure& failure);
     // Asks for a file and downloads the video code into it as the tab's download.
     void DownloadVideo(int tab, const std::string& code, const std::string& title);
-    void FillItems(TAB& t);
-    std::string CurrentAddress() const;
+    void StepPlaylist(int delta);
 
-    // current: the tab whose player it is is shown, so its play buttons follow.
-    void ReportPlayOutcome(PlayOutcome outcome, const StartFailure& failure, bool current = true);
-    void Button9Click();
-    void Button19Click();
-    void Button23Click();
-    void Button28Click();
-    void Button31Click();
-    void Button21Click();
-    void Button22Click();
-    void Button29Click();
-
-    TabsState state_;
+    TabModel model_;
+    View view_;
     TButtonTabList* tabs_ = nullptr;
     ThumbnailStore* pictures_ = nullptr;
-    bool editing_address_ = false;
-    SessionFile session_file_;
-    QTimer* session_timer_ = nullptr;
     SaveNotice session_notice_{"Cannot save session."};
 };
 

@@ -22,6 +22,9 @@ struct TAB {
     bool done = false;
     bool shown = false;
     bool captioned = false;
+    // What the tab strip shows: " - " for a blank tab, "Loading...", the page's caption or
+    // "Failed to load.".
+    std::string caption;
     std::int32_t first_item = 0;
     std::string description;
     std::int32_t player_proc = -1;

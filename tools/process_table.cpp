@@ -2,6 +2,8 @@
 
 #include "model/tab_state.h"
 
+#include <QTimer>
+
 #include <cstdio>
 
 namespace kivo {
@@ -18,7 +20,16 @@ constexpr int kTermGraceMs = 100;
 } // namespace
 
 ProcessTable::~ProcessTable() {
-    TerminateAll();
+    // The program ends: what is still running gets its grace time here, then is killed.
+    for (auto& e : entries_)
+        if (e.process && IsRunning(*e.process))
+            e.process->terminate();
+    for (auto& e : entries_)
+        if (e.process && IsRunning(*e.process) && !e.process->waitForFinished(kTermGraceMs))
+            e.process->kill();
+    for (auto& e : entries_)
+        if (e.process && IsRunning(*e.process))
+            e.process->waitForFinished(1000);
 }
 
 int ProcessTable::AcquireProcess(bool capture_output, std::uint64_t owner) {
@@ -95,21 +106,16 @@ void ProcessTable::Terminate(int index) {
     if (!Running(index))
         return;
     entries_[index].run.stopped = true;
-    QProcess& p = *entries_[index].process;
-    p.terminate();
-    if (!p.waitForFinished(kTermGraceMs)) {
-        p.kill();
-        p.waitForFinished(1000);
-    }
+    QProcess* p = entries_[index].process.get();
+    p->terminate();
+    // Killed when it ignores SIGTERM; nobody waits for it, its finished signal tells the end.
+    QTimer::singleShot(kTermGraceMs, p, [p] {
+        if (IsRunning(*p))
+            p->kill();
+    });
 }
 
 void ProcessTable::TerminateAll() {
-    for (auto& e : entries_) {
-        if (e.process && IsRunning(*e.process)) {
-            e.run.stopped = true;
-            e.process->terminate();
-        }
-    }
     for (int i = 0; i < size(); ++i)
         Terminate(i);
 }

@@ -54,7 +54,7 @@ public:
     bool OwnedBy(int index, std::uint64_t owner, Role role) const;
     QProcess* Process(int index);
 
-    // SIGTERM, then SIGKILL when the process does not end at once.
+    // SIGTERM, then SIGKILL when the process has not ended 100 ms later; returns at once.
     void Terminate(int index);
     void TerminateAll();
 

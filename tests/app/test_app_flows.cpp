@@ -57,7 +57,7 @@ class TestAppFlows : public QObject {
     int closedCalls = 0;
 
     TForm1& main() { return app->form1; }
-    TAB& rec(int tab) { return main().state().records[static_cast<std::size_t>(tab)]; }
+    const TAB& rec(int tab) { return main().model().tab(static_cast<std::size_t>(tab)); }
     int tabCount() { return main().tabs().count(); }
 
     void startApp() {
@@ -76,8 +76,7 @@ class TestAppFlows : public QObject {
     bool waitLoaded(int tab) {
         return QTest::qWaitFor(
             [&] {
-                main().Timer3Timer();
-                auto& r = main().state().records;
+                const auto& r = main().model().tabs();
                 return tab < int(r.size()) && r[tab].done && r[tab].captioned;
             },
             10000);

@@ -76,13 +76,14 @@ class TestForm1Tools : public QObject {
     QString cwd;
     int closed = 0;
 
-    // Waits until the timer's handler has run twice more: what it would change has changed.
-    static bool ticked(QTimer* timer) {
-        QSignalSpy ticks(timer, &QTimer::timeout);
-        return QTest::qWaitFor([&] { return ticks.count() >= 2; }, 10000);
+    // Lets the events waiting now, process signals among them, be handled: what they would
+    // change has changed.
+    static bool settled() {
+        QTest::qWait(100);
+        return true;
     }
     TForm1& form() { return app->form1; }
-    TAB& rec(int tab) { return form().state().records[tab]; }
+    const TAB& rec(int tab) { return form().model().tab(tab); }
     QString memo() { return app->form6().Memo1->toPlainText(); }
     QString path(const QString& name) { return dir->filePath(name); }
 
@@ -201,7 +202,7 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
 
         // The buttons stay as they are while the player runs.
-        QVERIFY(ticked(form().Timer1));
+        QVERIFY(settled());
         QCOMPARE(enabledPlayButtons(), kPlaying);
         QVERIFY(rec(t).player_started);
     }
@@ -214,12 +215,12 @@ private slots:
         QVERIFY(t >= 0);
         QVERIFY(form().Button31->isEnabled());
         QVERIFY(click(form().Button31));
-        QVERIFY(ticked(form().Timer1));
+        QVERIFY(settled());
         QVERIFY(!player.HasRecord());
         QCOMPARE(enabledPlayButtons(), kIdle);
         QCOMPARE(rec(t).player_proc, -1);
         QVERIFY(!rec(t).player_started);
-        QCOMPARE(form().state().processes.size(), 0);
+        QCOMPARE(form().model().processes().size(), 0);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -231,8 +232,8 @@ private slots:
         QVERIFY(t >= 0);
         QVERIFY(click(form().Button9));
         QVERIFY(player.WaitForRecord());
-        QVERIFY(QTest::qWaitFor([&] { return !form().PlayerRunning(t); }, 10000));
-        // Only Timer1 brings them back, within a tick or so; allow for a slow machine.
+        QVERIFY(QTest::qWaitFor([&] { return !form().model().PlayerRunning(t); }, 10000));
+        // The player's end brings them back at once; allow for a slow machine.
         QElapsedTimer since_exit;
         since_exit.start();
         QVERIFY(waitPlayButtonsBack());
@@ -263,7 +264,7 @@ private slots:
 
         player.ClearRecord();
         QVERIFY(click(form().Button19));
-        QVERIFY(!Alive(first));
+        QTRY_VERIFY(!Alive(first));
         QVERIFY(waitPlayButtonsBack());
         QCOMPARE(enabledPlayButtons(), kIdle);
 
@@ -273,7 +274,7 @@ private slots:
         QVERIFY(player.Pid() != first);
         QVERIFY(Alive(player.Pid()));
         QCOMPARE(rec(t).player_proc, 0);
-        QCOMPARE(form().state().processes.size(), 1);
+        QCOMPARE(form().model().processes().size(), 1);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -346,11 +347,11 @@ private slots:
         QVERIFY(showTab(a));
         QCOMPARE(enabledPlayButtons(), kIdle);
         QVERIFY(form().Button23->isEnabled());
-        form().CloseTab(a);
-        QVERIFY(ticked(form().Timer1));
+        form().model().CloseTab(a);
+        QVERIFY(settled());
         QVERIFY(Alive(busy.Pid()));
         QCOMPARE(form().CurrentTab(), 0);
-        QVERIFY(is_player ? form().PlayerRunning(0) : form().DownloadRunning(0));
+        QVERIFY(is_player ? form().model().PlayerRunning(0) : form().model().DownloadRunning(0));
         QVERIFY(!start->isEnabled());
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -382,8 +383,9 @@ private slots:
         auto* b = form().findChild<QPushButton*>(button);
         QVERIFY(click(b));
         QCOMPARE(dialogs.messages, QStringList{message});
-        QVERIFY(!b->isEnabled()); // marked as started all the same
-        QVERIFY(QTest::qWaitFor([&] { return b->isEnabled(); }, 10000));
+        // Nothing runs: the buttons are as they were once the message is said.
+        QTRY_VERIFY(b->isEnabled());
+        QVERIFY(settled());
         QCOMPARE(enabledPlayButtons(), kIdle);
         QCOMPARE(dialogs.messages.size(), 1);
     }
@@ -403,9 +405,10 @@ private slots:
         QCOMPARE(dialogs.suggestedNames, QStringList{"a_b__c_d"});
         QVERIFY(form().Button23->isEnabled());
         QVERIFY(!app->form6().isVisible());
-        QCOMPARE(form().state().processes.size(), 0);
+        QCOMPARE(form().model().processes().size(), 0);
 
-        rec(t).download_log = "old output";
+        // As an earlier download of the tab would have left it.
+        const_cast<TAB&>(rec(t)).download_log = "old output";
         app->form6().Memo1->setPlainText("old output");
         dialogs.saveAnswer = folder + "/a_b__c_d";
         QVERIFY(click(form().Button23));
@@ -459,8 +462,8 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return rec(a).download_log == "start " + url_a + " end " + url_a + done; },
             10000));
-        QVERIFY(QTest::qWaitFor([&] { return !form().DownloadRunning(a); }, 10000));
-        QVERIFY(ticked(form().Timer2));
+        QVERIFY(QTest::qWaitFor([&] { return !form().model().DownloadRunning(a); }, 10000));
+        QVERIFY(settled());
         QCOMPARE(memo(), "start " + b_url);
         QCOMPARE(rec(b).download_log, "start " + url_b);
         QVERIFY(!form().Button23->isEnabled()); // b still downloads
@@ -581,8 +584,9 @@ private slots:
 
         QVERIFY(form().close());
         QCOMPARE(closed, 1);
-        QVERIFY(!Alive(player.Pid()));
-        QVERIFY(!Alive(downloader.Pid()));
+        // Told to end at once; the window does not wait for them.
+        QTRY_VERIFY(!Alive(player.Pid()));
+        QTRY_VERIFY(!Alive(downloader.Pid()));
         QVERIFY(dialogs.messages.isEmpty());
     }
 

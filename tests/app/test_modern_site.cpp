@@ -122,7 +122,7 @@ class TestModernSite : public QObject {
     QString channelToken;
 
     TForm1& main() { return app->form1; }
-    TAB& rec(int tab) { return main().state().records[static_cast<std::size_t>(tab)]; }
+    const TAB& rec(int tab) { return main().model().tab(static_cast<std::size_t>(tab)); }
 
     void startApp() {
         app = std::make_unique<AppWindows>([] {});
@@ -136,20 +136,14 @@ class TestModernSite : public QObject {
     bool waitLoaded(int tab, int history_size) {
         return QTest::qWaitFor(
             [&] {
-                main().Timer3Timer();
-                auto& r = main().state().records;
+                const auto& r = main().model().tabs();
                 return tab < int(r.size()) && r[tab].done && r[tab].captioned &&
                        int(r[tab].history.size()) == history_size;
             },
             15000);
     }
     bool waitReloaded(int tab) {
-        return QTest::qWaitFor(
-            [&] {
-                main().Timer3Timer();
-                return rec(tab).done && rec(tab).captioned;
-            },
-            15000);
+        return QTest::qWaitFor([&] { return rec(tab).done && rec(tab).captioned; }, 15000);
     }
 
     int openLink(const QString& text) {
@@ -226,7 +220,7 @@ private slots:
         QCOMPARE(Q(rec(t).items[0].code), QString("o8Yc-v_2k-8"));
         QCOMPARE(main().tabs().caption(t), Q(TabCaption("cirque du soleil - YouTube")));
         QCOMPARE(Captions(main().pager), QStringList{">"});
-        QVERIFY(picturesShown(main().state().page_rows));
+        QVERIFY(picturesShown(main().view().page_rows));
         const int pictures = site.totalRequests();
 
         // ">" asks the search endpoint for the next page with the page's own client.
@@ -311,7 +305,7 @@ private slots:
         QCOMPARE(rec(p).items.size(), std::size_t(20));
         QCOMPARE(Captions(main().pager), (QStringList{"2", "3", "4", "5", ">"}));
         QVERIFY(rec(p).items[0].is_playlist == false);
-        QVERIFY(picturesShown(main().state().page_rows));
+        QVERIFY(picturesShown(main().view().page_rows));
 
         const int w = openLink("https://music.youtube.com/watch?v=" + kMixCode);
         QVERIFY(waitLoaded(w, 1));
@@ -323,14 +317,14 @@ private slots:
         QCOMPARE(main().Edit1->text(), Q(rec(w).video_title));
         QVERIFY(!rec(w).items.empty());
         QVERIFY(main().Button20->isVisible());
-        QVERIFY(picturesShown(std::min<int>(main().state().page_rows, int(rec(w).items.size()))));
+        QVERIFY(picturesShown(std::min<int>(main().view().page_rows, int(rec(w).items.size()))));
     }
 
     // Closing writes every page of today into the session; a new start restores them, the
     // further pages from the cache without asking again.
     void restartRestoresTodaysPages() {
         std::vector<std::string> addresses;
-        for (const TAB& t : main().state().records)
+        for (const TAB& t : main().model().tabs())
             addresses.push_back(t.is_video ? t.video_code : t.list_url);
         const int posts = site.requestCount(kSearchApi) + site.requestCount(kBrowseApi);
         main().FormClose();

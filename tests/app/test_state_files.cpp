@@ -162,7 +162,7 @@ private slots:
 
         QCOMPARE(dialogs->messages, QStringList{});
         QVERIFY(!(app->form1.windowState() & Qt::WindowMaximized));
-        const auto& records = app->form1.state().records;
+        const auto& records = app->form1.model().tabs();
         QCOMPARE(records.size(), std::size_t(2));
         QVERIFY(!records[0].is_video);
         QCOMPARE(records[0].list_url, listing);
@@ -248,9 +248,9 @@ private slots:
         app->form1.show();
         const int t = app->form1.NewTab(true, true);
         app->form1.StartSearchLoad(SearchURL("fox"), t);
-        QVERIFY(QTest::qWaitFor([&] { return app->form1.state().records[t].done; }, 10000));
-        QVERIFY(!app->form1.state().records[t].failed);
-        app->form4().AddBookmark(app->form1.state().records[t]);
+        QVERIFY(QTest::qWaitFor([&] { return app->form1.model().tab(t).done; }, 10000));
+        QVERIFY(!app->form1.model().tab(t).failed);
+        app->form4().AddBookmark(app->form1.model().tab(t));
         app->form3().show();
         QVERIFY(app->form3().close()); // saves the settings
         QVERIFY(app->form1.close());

@@ -66,13 +66,12 @@ class TestView : public QObject {
     std::unique_ptr<AppWindows> app;
     TForm1* form = nullptr;
 
-    TAB& rec(int tab) { return form->state().records[tab]; }
+    const TAB& rec(int tab) { return form->model().tab(tab); }
 
     bool waitLoaded(int tab, int timeout = 10000) {
         return QTest::qWaitFor(
             [&] {
-                form->Timer3Timer();
-                auto& r = form->state().records;
+                const auto& r = form->model().tabs();
                 if (tab >= int(r.size()) || !r[tab].done || !r[tab].captioned)
                     return false;
                 return tab != form->CurrentTab() || r[tab].shown;
@@ -213,10 +212,8 @@ private slots:
         if (releaseAt == QPoint(-1, -1))
             releaseAt = released->rect().center();
 
-        auto loads = [&] {
-            return form->state().search_workers.size() + form->state().video_workers.size();
-        };
-        const std::size_t before = loads();
+        auto loads = [&] { return form->model().LoadsStarted(); };
+        const std::uint64_t before = loads();
         QTest::mousePress(pressed, Qt::MouseButton(pressButton), {}, QPoint(10, 10));
         QTest::mouseRelease(released, Qt::MouseButton(releaseButton), {}, releaseAt);
         if (releaseAgain)
@@ -324,12 +321,12 @@ private slots:
         QTest::mouseClick(form->Button23, Qt::LeftButton);
         QVERIFY(tools.player.WaitForRecord());
         QVERIFY(tools.ydl.WaitForRecord());
-        QVERIFY(form->PlayerRunning(t) && form->DownloadRunning(t));
+        QVERIFY(form->model().PlayerRunning(t) && form->model().DownloadRunning(t));
         QVERIFY(!form->Button9->isEnabled());
 
         QTest::mouseClick(form->infoimg[3], Qt::MouseButton(button), {}, QPoint(20, 20));
-        QTRY_COMPARE(form->PlayerRunning(t), !stopped);
-        QTRY_COMPARE(form->DownloadRunning(t), !stopped);
+        QTRY_COMPARE(form->model().PlayerRunning(t), !stopped);
+        QTRY_COMPARE(form->model().DownloadRunning(t), !stopped);
         QCOMPARE(rec(t).video_code, std::string(stopped ? "rel3" : "tw4"));
         int opened = stopped ? t : 1;
         QCOMPARE(rec(opened).video_code, std::string("rel3"));
@@ -339,13 +336,13 @@ private slots:
             QVERIFY(!form->Button9->isEnabled());
             QVERIFY(form->Button19->isEnabled());
         }
-        form->StopAll(); // before their folder goes away
+        form->model().StopAll(); // before their folder goes away
     }
 
     void wheelMovesOneItemPerEvent() {
         int t = openListing("twenty");
         QVERIFY(waitLoaded(t));
-        QCOMPARE(form->state().page_rows, 3);
+        QCOMPARE(form->view().page_rows, 3);
         QCOMPARE(form->ScrollBar1->maximum(), 17);
         QVERIFY(form->ScrollBar1->isVisible());
 
@@ -680,7 +677,7 @@ private slots:
         QCOMPARE(visibleSlots(), (QList<int>{2, 3, 4}));
         form->resize(800, 102 + 5 * 146);
         QTRY_COMPARE(form->height(), 102 + 5 * 146);
-        QCOMPARE(form->state().page_rows, 5);
+        QCOMPARE(form->view().page_rows, 5);
         QVERIFY(!form->ScrollBar1->isVisible());
         QCOMPARE(form->ScrollBar1->maximum(), 0);
         QCOMPARE(rec(small).first_item, 0);
@@ -697,7 +694,7 @@ private slots:
         QVERIFY(waitLoaded(big));
         QCOMPARE(form->ScrollBar1->value(), 0);
         form->resize(800, 102 + 5 * 146);
-        QTRY_COMPARE(form->state().page_rows, 5);
+        QTRY_COMPARE(form->view().page_rows, 5);
 
         // The scroll bar already stands at 0, so only the view's own clamp can fix the
         // tab's position and its history entry.
@@ -1036,7 +1033,7 @@ private slots:
         } else if (entry == "Play") {
             QVERIFY(player.WaitForRecord());
             QCOMPARE(player.Arguments(), QStringList{url});
-            QVERIFY(form->PlayerRunning(t));
+            QVERIFY(form->model().PlayerRunning(t));
             // One player per tab: the menu says so while it runs.
             QApplication::sendEvent(target, &event);
             auto* again = form->findChild<QMenu*>("ItemMenu");
@@ -1047,7 +1044,7 @@ private slots:
             QCOMPARE(dialogs->suggestedNames, QStringList{"mn_1"});
             QVERIFY(ydl.WaitForRecord());
             QCOMPARE(ydl.Arguments(), (QStringList{"-o", dir.filePath("row video"), url}));
-            QVERIFY(form->DownloadRunning(t));
+            QVERIFY(form->model().DownloadRunning(t));
             QVERIFY(app->form6().isVisible());
         } else if (entry == "Copy link") {
             QCOMPARE(QGuiApplication::clipboard()->text(), url);
@@ -1062,7 +1059,7 @@ private slots:
         }
         if (entry != "Open" && entry != "Open in new tab")
             QCOMPARE(rec(t).list_url, SearchURL("menu")); // the tab keeps its page
-        form->StopAll();
+        form->model().StopAll();
     }
 
     // Item 0's title has an entity: the menu's words for it are decoded.

@@ -41,7 +41,8 @@ private slots:
         app = std::make_unique<AppWindows>([] {});
         TForm1& form1 = app->form1;
         const int t = form1.NewTab(false, true);
-        TAB& tab = form1.state().records[t];
+        // A loaded watch page, made by hand.
+        TAB& tab = const_cast<TAB&>(form1.model().tab(t));
         tab.is_video = tab.in_playlist = tab.done = true;
         tab.description = "About foxes";
         tab.playlist = {{"vid1", "Uploader", "First clip"}, {"vid2", "Uploader", "Second clip"}};

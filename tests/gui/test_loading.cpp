@@ -24,7 +24,7 @@ class TestLoading : public QObject {
     std::unique_ptr<test::TestEnv> env;
     std::unique_ptr<TForm1> form;
 
-    TAB& rec(int tab) { return form->state().records[tab]; }
+    const TAB& rec(int tab) { return form->model().tab(tab); }
     QString caption(int tab) { return form->tabs().caption(tab); }
     // No Timer3 tick helps: the window takes a finished load over by itself.
     bool waitLoaded(int tab, int timeout = 10000) {
@@ -45,7 +45,6 @@ private slots:
 
     void init() {
         form = std::make_unique<TForm1>();
-        form->Timer3->stop();
         form->resize(800, 550);
         form->show();
     }
@@ -57,7 +56,7 @@ private slots:
         int t = form->NewTab(false, true);
         form->StartSearchLoad(SearchURL("prompt"), t);
         // No event has been handled since: the worker is on its way already.
-        const auto& worker = form->state().search_workers.back();
+        const auto& worker = form->model().workers().back();
         QVERIFY(worker->isRunning() || worker->isFinished());
         QVERIFY(waitLoaded(t));
         QVERIFY(rec(t).shown); // the current tab is drawn as soon as its load is in
@@ -65,7 +64,7 @@ private slots:
     }
 
     void loadsBeyondTheBoundWaitTheirTurn() {
-        constexpr int kLoads = 2 * TabsState::kMaxLoads;
+        constexpr int kLoads = 2 * TabModel::kMaxLoads;
         auto target = [](int i) { return QStringLiteral("/results?q=turn%1").arg(i); };
         for (int i = 0; i < kLoads; ++i) {
             servePage(QStringLiteral("turn%1").arg(i), 0);
@@ -75,12 +74,12 @@ private slots:
         for (int i = 0; i < kLoads; ++i)
             form->StartSearchLoad(SearchURL(QStringLiteral("turn%1").arg(i).toStdString()),
                                   form->NewTab(true, false));
-        const auto& queued = form->state().queued_loads;
-        QCOMPARE(int(queued.size()), kLoads - TabsState::kMaxLoads);
-        QCOMPARE(queued.front()->tab, rec(TabsState::kMaxLoads).id); // in the order started
+        const auto& queued = form->model().queued();
+        QCOMPARE(int(queued.size()), kLoads - TabModel::kMaxLoads);
+        QCOMPARE(queued.front()->tab, rec(TabModel::kMaxLoads).id); // in the order started
         // The first ones wait at the server; the rest wait their turn without a request.
-        QTRY_COMPARE(site.totalRequests(), TabsState::kMaxLoads);
-        for (int i = 0; i < TabsState::kMaxLoads; ++i)
+        QTRY_COMPARE(site.totalRequests(), TabModel::kMaxLoads);
+        for (int i = 0; i < TabModel::kMaxLoads; ++i)
             QCOMPARE(site.requestCount(target(i)), 1);
         for (int i = 0; i < kLoads; ++i)
             site.release(target(i));
@@ -88,7 +87,7 @@ private slots:
             QVERIFY(waitLoaded(i));
         QCOMPARE(site.totalRequests(), kLoads);
         const int peak = site.peakRequests("/results?q=turn");
-        QVERIFY2(peak <= TabsState::kMaxLoads, qPrintable(QString::number(peak)));
+        QVERIFY2(peak <= TabModel::kMaxLoads, qPrintable(QString::number(peak)));
         for (int i = 0; i < kLoads; ++i)
             QCOMPARE(caption(i), QStringLiteral("turn%1").arg(i));
     }
@@ -102,7 +101,7 @@ private slots:
         QFETCH(bool, currentLoads);
         form->NewTab(false, true);
         std::vector<int> loading;
-        for (int i = 0; i < TabsState::kMaxLoads; ++i) {
+        for (int i = 0; i < TabModel::kMaxLoads; ++i) {
             const QString query = QStringLiteral("pass%1").arg(i);
             servePage(query, 3);
             loading.push_back(form->NewTab(true, false));
@@ -111,15 +110,15 @@ private slots:
         if (currentLoads)
             form->tabs().SetTabIndex(loading[0]);
         // Every load ends before the window handles any of them.
-        for (const auto& worker : form->state().search_workers)
+        for (const auto& worker : form->model().workers())
             QVERIFY(worker->wait(10000));
         const int layouts = form->tabs().Layouts();
-        const int draws = form->state().draws;
+        const int draws = form->view().draws;
         for (int t : loading)
             QVERIFY(waitLoaded(t));
         QCOMPARE(form->tabs().Layouts() - layouts, 1);
-        QCOMPARE(form->state().draws - draws, currentLoads ? 1 : 0);
-        for (int i = 0; i < TabsState::kMaxLoads; ++i)
+        QCOMPARE(form->view().draws - draws, currentLoads ? 1 : 0);
+        for (int i = 0; i < TabModel::kMaxLoads; ++i)
             QCOMPARE(caption(loading[i]), QStringLiteral("pass%1").arg(i));
     }
 

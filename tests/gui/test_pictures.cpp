@@ -53,7 +53,7 @@ private slots:
         form.show();
         int t = form.NewTab(false, true);
         form.StartSearchLoad(SearchURL("kept"), t);
-        QTRY_VERIFY(form.state().records[t].shown);
+        QTRY_VERIFY(form.model().tab(t).shown);
         QTRY_VERIFY(Placed(form, kItems));
         QCOMPARE(form.infoimg[0]->pixmap().size(), QSize(246, 138)); // decoded at display size
 
@@ -84,7 +84,7 @@ private slots:
         form.show();
         int t = form.NewTab(false, true);
         form.StartSearchLoad(SearchURL("broken"), t);
-        QTRY_VERIFY(form.state().records[t].shown);
+        QTRY_VERIFY(form.model().tab(t).shown);
         QTRY_COMPARE(form.pictures().Pending(), 0);
         // A picture server that fails costs one try, not one per redraw.
         site.resetCounts();
@@ -97,7 +97,7 @@ private slots:
         // A refresh asks again, and shows what the site serves now.
         for (int i = 0; i < kItems; ++i)
             site.setStatus(test::ThumbTarget("br", i), 200);
-        form.RefreshTab();
+        form.model().Refresh();
         QTRY_VERIFY(Placed(form, kItems));
     }
 

@@ -25,13 +25,12 @@ class TestRoughUse : public QObject {
     bool waitLoaded(int tab, int timeout = 10000) {
         return QTest::qWaitFor(
             [&] {
-                form->Timer3Timer();
-                auto& r = form->state().records;
+                const auto& r = form->model().tabs();
                 return tab < int(r.size()) && r[tab].done && r[tab].captioned;
             },
             timeout);
     }
-    TAB& rec(int tab) { return form->state().records[tab]; }
+    const TAB& rec(int tab) { return form->model().tab(tab); }
 
 private slots:
     void initTestCase() {
@@ -84,7 +83,6 @@ private slots:
             QVERIFY(waitLoaded(1));
         }
         for (int i = 0; i < 5; ++i) {
-            form->Timer3Timer();
             QCoreApplication::processEvents();
         }
         QCOMPARE(form->Edit2->text(), address);

@@ -40,9 +40,9 @@ private slots:
         QCOMPARE(form.tabs().count(), 2);
         QCOMPARE(form.tabs().TabIndex(), 0);
         QVERIFY(form.isMaximized() || form.windowState() & Qt::WindowMaximized);
-        QCOMPARE(form.state().records[0].search_text, std::string("a b!"));
-        QCOMPARE(form.state().records[0].list_url, listing);
-        QCOMPARE(form.state().records[1].video_code, std::string("abc&list=PL1"));
+        QCOMPARE(form.model().tab(0).search_text, std::string("a b!"));
+        QCOMPARE(form.model().tab(0).list_url, listing);
+        QCOMPARE(form.model().tab(1).video_code, std::string("abc&list=PL1"));
         QCOMPARE(form.tabs().caption(0), QString("Loading..."));
 
         // Closing while the listing still loads writes its address all the same.
@@ -90,8 +90,8 @@ private slots:
         test::FakeDialogs dialogs;
         QFile::remove(ConfigDir() + "session");
         TForm1 form;
-        QCOMPARE(form.SessionSaveDelay(), 2000);
-        form.SetSessionSaveDelay(100); // the test need not wait two seconds a step
+        QCOMPARE(form.model().SessionSaveDelay(), 2000);
+        form.model().SetSessionSaveDelay(100); // the test need not wait two seconds a step
         form.show();
         const int t = form.NewTab(true, true);
         form.StartVideoLoad("first", t);
@@ -99,11 +99,11 @@ private slots:
         const int u = form.NewTab(false, true);
         form.StartSearchLoad(SiteOrigin() + "/results?q=b", u);
         form.tabs().SetTabIndex(u);
-        form.MoveTab(-1);
+        form.model().MoveCurrent(-1);
         QTRY_COMPARE(
             test::ReadBytes(ConfigDir() + "session"),
             QByteArray::fromStdString("0\n0\n" + SiteOrigin() + "/results?q=b\n1\nfirst\n"));
-        form.CloseTab(0);
+        form.model().CloseTab(0);
         QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -113,7 +113,7 @@ private slots:
         test::FakeDialogs dialogs;
         QFile::remove(ConfigDir() + "session");
         TForm1 form;
-        form.SetSessionSaveDelay(100);
+        form.model().SetSessionSaveDelay(100);
         form.show();
         QVERIFY(QDir().mkpath(ConfigDir() + "session"));
         form.NewTab(false, true);

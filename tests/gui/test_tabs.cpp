@@ -53,8 +53,7 @@ class TestTabs : public QObject {
     bool waitLoaded(int tab, int timeout = 10000) {
         return QTest::qWaitFor(
             [&] {
-                form->Timer3Timer();
-                auto& r = form->state().records;
+                const auto& r = form->model().tabs();
                 return tab < int(r.size()) && r[tab].done && r[tab].captioned;
             },
             timeout);
@@ -69,7 +68,7 @@ class TestTabs : public QObject {
         QTest::keyClick(target ? target : form.get(), key, modifiers);
         return true;
     }
-    TAB& rec(int tab) { return form->state().records[tab]; }
+    const TAB& rec(int tab) { return form->model().tab(tab); }
 
 private slots:
     void initTestCase() {
@@ -151,7 +150,7 @@ private slots:
     void failedLoadKeepsHistoryAndAllowsRefresh() {
         int t = form->NewTab(false, true);
         form->StartSearchLoad(SearchURL("missing"), t);
-        form->RefreshTab(); // refused while loading
+        form->model().Refresh(); // refused while loading
         QVERIFY(waitLoaded(t));
         QCOMPARE(caption(t), QString("Failed to load."));
         QVERIFY(rec(t).failed);
@@ -160,7 +159,7 @@ private slots:
         QVERIFY(!form->Button12->isEnabled());
         int before = site.requestCount("/results?q=missing");
         QCOMPARE(before, 1);
-        form->RefreshTab();
+        form->model().Refresh();
         QVERIFY(waitLoaded(t));
         QCOMPARE(site.requestCount("/results?q=missing"), 2);
         QCOMPARE(int(rec(t).history.size()), 1);
@@ -188,7 +187,7 @@ private slots:
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).list_url, SearchURL("dogs"));
 
-        form->NavigateHistory(-1);
+        form->model().NavigateHistory(-1);
         QVERIFY(waitLoaded(t));
         form->StartSearchLoad(SearchURL("dogs"), t); // drops the forward entry
         QVERIFY(waitLoaded(t));
@@ -211,11 +210,11 @@ private slots:
             target->setFocus();
             QCOMPARE(QApplication::focusWidget(), target);
             QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
-            QCOMPARE(form->state().records.size(), --left);
+            QCOMPARE(std::size_t(form->model().count()), --left);
         }
         QCOMPARE(closed.size(), 3);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(form->state().records.size(), std::size_t(1));
+        QCOMPARE(std::size_t(form->model().count()), std::size_t(1));
         QCOMPARE(QApplication::focusWidget(), form->search);
     }
 
@@ -224,14 +223,14 @@ private slots:
         site.hold("/results?q=late1");
         int t = form->NewTab(false, true);
         form->StartSearchLoad(SearchURL("late1"), t);
+        QTRY_COMPARE(site.requestCount("/results?q=late1"), 1);
         form->StartSearchLoad(SearchURL("dogs"), t);
         QVERIFY(waitLoaded(t));
         QCOMPARE(caption(t), QString("Dogs"));
-        // The first load ends now and hands its page over.
-        QTRY_COMPARE(site.requestCount("/results?q=late1"), 1);
+        // The first load can end now; whatever it still hands over is dropped.
         site.release("/results?q=late1");
         auto finished = [this] {
-            for (const auto& w : form->state().search_workers)
+            for (const auto& w : form->model().workers())
                 if (!w->isFinished())
                     return false;
             return true;
@@ -239,7 +238,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(finished(), 10000);
         QCOMPARE(site.requestCount("/results?q=late1"), 1);
         QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
-        form->Timer3Timer();
         QCOMPARE(rec(t).list_url, SearchURL("dogs"));
         QCOMPARE(rec(t).item_count, 5);
         QCOMPARE(rec(t).page_title, std::string("Dogs"));
@@ -312,7 +310,7 @@ private slots:
         form->SetSearchText(a, "cats");
         form->StartSearchLoad(SearchURL("cats"), a);
         QVERIFY(waitLoaded(a));
-        form->DuplicateTab();
+        form->model().DuplicateCurrent();
         QCOMPARE(form->tabs().TabIndex(), 1);
         QCOMPARE(rec(1).list_url, SearchURL("cats"));
         QCOMPARE(rec(1).search_text, std::string("cats"));
@@ -321,7 +319,7 @@ private slots:
         int v = form->NewTab(true, true);
         form->StartVideoLoad("vid2&list=PL1", v);
         QVERIFY(waitLoaded(v));
-        form->DuplicateTab();
+        form->model().DuplicateCurrent();
         int d = form->tabs().TabIndex();
         QCOMPARE(rec(d).video_code, std::string("vid2&list=PL1"));
         QVERIFY(rec(d).in_playlist);
@@ -337,9 +335,9 @@ private slots:
         site.hold("/results?q=slow");
         form->StartSearchLoad(SearchURL("slow"), b);
         form->tabs().SetTabIndex(b);
-        form->MoveTab(+1); // the loading tab moves to index 2
+        form->model().MoveCurrent(+1); // the loading tab moves to index 2
         QCOMPARE(form->tabs().TabIndex(), 2);
-        form->CloseTab(a); // and then shifts to index 1
+        form->model().CloseTab(a); // and then shifts to index 1
         site.release("/results?q=slow");
         QVERIFY(waitLoaded(1));
         QCOMPARE(caption(1), QString("Slow"));
@@ -355,17 +353,17 @@ private slots:
         form->StartSearchLoad(SearchURL("slow"), loading);
         QElapsedTimer timer;
         timer.start();
-        form->CloseTab(loading);
+        form->model().CloseTab(loading);
         QVERIFY(timer.elapsed() < 3200);
         QCOMPARE(form->tabs().count(), 0);
         QVERIFY(!form->Edit2->isVisible() || form->Edit2->text().isEmpty());
 
         int blank = form->NewTab(false, true);
-        form->CloseTab(blank);
+        form->model().CloseTab(blank);
         int failed = form->NewTab(true, true);
         form->StartSearchLoad(SearchURL("missing"), failed);
         QVERIFY(waitLoaded(failed));
-        form->CloseTab(failed);
+        form->model().CloseTab(failed);
         // A tab that showed a page and then failed on the next keeps the old title: it is still
         // a failed tab, not one to reopen.
         int refailed = form->NewTab(true, true);
@@ -375,11 +373,11 @@ private slots:
         QVERIFY(waitLoaded(refailed));
         QVERIFY(rec(refailed).failed);
         QVERIFY(!rec(refailed).page_title.empty());
-        form->CloseTab(refailed);
+        form->model().CloseTab(refailed);
         int good = form->NewTab(true, true);
         form->StartVideoLoad("vid1", good);
         QVERIFY(waitLoaded(good));
-        form->CloseTab(good);
+        form->model().CloseTab(good);
         QCOMPARE(closed, QStringList{"Video one|vid1|v"});
     }
 
@@ -394,7 +392,7 @@ private slots:
         dialogs.confirmAnswer = true;
         form->CloseAllTabs();
         QCOMPARE(form->tabs().count(), 0);
-        QCOMPARE(int(form->state().records.size()), 0);
+        QCOMPARE(int(std::size_t(form->model().count())), 0);
     }
 
     void closeAllDoesNotWaitForStalledLoads() {
@@ -431,20 +429,23 @@ private slots:
         QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
     }
 
-    void workersAreReleasedOnlyWhenAllFinished() {
+    // A load's thread goes as soon as it has ended; one still running is kept.
+    void workersAreReleasedOnceFinished() {
         int a = form->NewTab(true, true);
         form->StartSearchLoad(SearchURL("dogs"), a);
         QVERIFY(waitLoaded(a));
+        QTRY_COMPARE(int(form->model().workers().size()), 0);
         int b = form->NewTab(true, true);
-        site.hold("/results?q=slow");
-        form->StartSearchLoad(SearchURL("slow"), b);
-        form->Timer4Timer();
-        QCOMPARE(int(form->state().search_workers.size()), 2);
-        site.release("/results?q=slow");
+        site.setBody("/results?q=kept", ListingPage("Kept", 2, site.origin()));
+        site.hold("/results?q=kept");
+        form->StartSearchLoad(SearchURL("kept"), b);
+        QCOMPARE(int(form->model().workers().size()), 1);
+        QTRY_COMPARE(site.requestCount("/results?q=kept"), 1);
+        QTest::qWait(50);
+        QCOMPARE(int(form->model().workers().size()), 1);
+        site.release("/results?q=kept");
         QVERIFY(waitLoaded(b));
-        QTRY_VERIFY(form->state().search_workers.back()->isFinished());
-        form->Timer4Timer();
-        QCOMPARE(int(form->state().search_workers.size()), 0);
+        QTRY_COMPARE(int(form->model().workers().size()), 0);
     }
 
     void refreshFetchesPageAndThumbnailsAgain() {
@@ -457,7 +458,7 @@ private slots:
         form->StartSearchLoad(SearchURL("fresh"), t); // a new search is served from the cache
         QVERIFY(waitLoaded(t));
         QCOMPARE(site.requestCount("/results?q=fresh"), page);
-        form->RefreshTab();
+        form->model().Refresh();
         QVERIFY(waitLoaded(t));
         QCOMPARE(site.requestCount("/results?q=fresh"), page + 1);
         QCOMPARE(site.requestCount("/thumb2.png"), thumb + 1);

@@ -22,7 +22,7 @@ namespace {
 void PrintState(kivo::TForm1& form) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
-    const std::string content = kivo::FormatSession(form.isMaximized(), form.SessionTabs());
+    const std::string content = kivo::FormatSession(form.isMaximized(), form.model().SessionTabs());
     const QByteArray hex = QByteArray::fromStdString(content).toHex();
     std::printf("%lld %s\n", static_cast<long long>(now.count()), hex.constData());
     std::fflush(stdout);
@@ -40,10 +40,10 @@ void ChangeTabs(kivo::TForm1& form, QRandomGenerator& random, int& serial) {
         break;
     case 2:
         if (count > 1)
-            form.CloseTab(static_cast<int>(random.bounded(count)));
+            form.model().CloseTab(static_cast<int>(random.bounded(count)));
         break;
     case 3:
-        form.MoveTab(random.bounded(2) == 0 ? -1 : +1);
+        form.model().MoveCurrent(random.bounded(2) == 0 ? -1 : +1);
         break;
     default:
         if (form.CurrentTab() >= 0)

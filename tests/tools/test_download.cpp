@@ -153,6 +153,7 @@ private slots:
         QVERIFY(StartDownload(tab, table, dir.filePath("f").toStdString()));
         QVERIFY(script.WaitForRecord());
         table.Terminate(tab.download_proc);
+        QTRY_VERIFY(!table.Running(tab.download_proc));
         DownloadPump(std::span(&tab, 1), table, 0, {});
         QCOMPARE(tab.download_log, std::string("Download stopped.\n"));
     }

@@ -4,6 +4,7 @@
 #include "tools/player.h"
 #include "tools/process_table.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -230,13 +231,31 @@ private slots:
         QVERIFY(script.WaitForRecord());
         QVERIFY(PlayerRunning(table, tab));
         Stop(tab, table);
-        QVERIFY(!PlayerRunning(table, tab));
+        QTRY_VERIFY(!PlayerRunning(table, tab));
         script.ClearRecord();
         QCOMPARE(Play(tab, table), PlayOutcome::Started);
         QCOMPARE(tab.player_proc, 0);
         QCOMPARE(table.size(), 1);
         QVERIFY(script.WaitForRecord());
         Stop(tab, table);
+    }
+
+    // Stop does not wait for the player: one that ignores SIGTERM is killed a moment later.
+    void stopKillsAPlayerThatIgnoresTerm() {
+        QTemporaryDir dir;
+        const QString ready = dir.filePath("ready");
+        test::RecordingScript script(dir.filePath("player"), dir.filePath("rec"),
+                                     "trap '' TERM; touch '" + ready + "'; exec sleep 30");
+        SettingsStore::instance().setCmd(("'" + script.path() + "' {URL}").toStdString());
+        ProcessTable table;
+        TAB tab = VideoTab(1, "abc");
+        QCOMPARE(Play(tab, table), PlayOutcome::Started);
+        QTRY_VERIFY(QFileInfo::exists(ready));
+        Stop(tab, table);
+        QVERIFY(PlayerRunning(table, tab));
+        QTRY_VERIFY(!PlayerRunning(table, tab));
+        QVERIFY(table.EndOf(tab.player_proc).stopped);
+        QVERIFY(table.EndOf(tab.player_proc).crashed);
     }
 
     void busyEntryIsNotTaken() {
@@ -252,8 +271,8 @@ private slots:
         QVERIFY(PlayerRunning(table, tabs[0]));
         QVERIFY(PlayerRunning(table, tabs[1]));
         table.TerminateAll();
-        QVERIFY(!table.Running(0));
-        QVERIFY(!table.Running(1));
+        QTRY_VERIFY(!table.Running(0));
+        QTRY_VERIFY(!table.Running(1));
     }
 
     void watcherFollowsEachTab() {
@@ -285,6 +304,7 @@ private slots:
         QVERIFY(tabs[1].player_started);
 
         Stop(tabs[1], table);
+        QTRY_VERIFY(!PlayerRunning(table, tabs[1]));
         a = PlayerWatcherStep(tabs, table, 1, false, true);
         QVERIFY(a.restore_play_buttons);
         QVERIFY(!a.enable_download);

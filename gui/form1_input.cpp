@@ -1,0 +1,220 @@
+// Keys of the main window, the search box and the address box, the wheel over item texts,
+// the mouse's back and forward buttons, clicks on the result rows and the menu of a row.
+
+#include "gui/form1.h"
+#include "gui/thumb_box.h"
+#include "model/site.h"
+#include "scrape/htmltext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace kivo {
+
+bool TForm1::FormKeyDown(QKeyEvent* e) {
+    // Back and forward only when their buttons could be pressed.
+    auto step = [this](int delta) {
+        if ((delta < 0 ? Button12 : Button13)->isEnabled())
+            model_.NavigateHistory(delta);
+    };
+    if (e->key() == Qt::Key_F1) {
+        if (hooks.ShowWindow)
+            hooks.ShowWindow(SideWindow::Keys);
+        return true;
+    }
+    if ((e->modifiers() & Qt::AltModifier) &&
+        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+        step(e->key() == Qt::Key_Left ? -1 : +1);
+        return true;
+    }
+    if (e->modifiers() & Qt::ControlModifier) {
+        switch (e->key()) {
+        case Qt::Key_W:
+            model_.CloseTab(CurrentTab());
+            return true;
+        case Qt::Key_T:
+            model_.NewTab(false, true);
+            return true;
+        case Qt::Key_Z:
+            if (hooks.ReopenClosedTab)
+                hooks.ReopenClosedTab(0);
+            return true;
+        case Qt::Key_R:
+            model_.Refresh();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (ScrollBar1->isHidden())
+        return false;
+    switch (e->key()) {
+    case Qt::Key_End:
+        ScrollItemsTo(ScrollBar1->maximum());
+        break;
+    case Qt::Key_Home:
+        ScrollItemsTo(0);
+        break;
+    case Qt::Key_PageDown:
+        ScrollItems(view_.page_rows);
+        break;
+    case Qt::Key_PageUp:
+        ScrollItems(-view_.page_rows);
+        break;
+    case Qt::Key_Down:
+        ScrollItems(1);
+        break;
+    case Qt::Key_Up:
+        ScrollItems(-1);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        // Taken here, so the control under the pointer and its parents never see it twice.
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+        if (button == Qt::BackButton || button == Qt::ForwardButton) {
+            const int delta = button == Qt::BackButton ? -1 : +1;
+            if ((delta < 0 ? Button12 : Button13)->isEnabled())
+                model_.NavigateHistory(delta);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::ContextMenu) {
+        for (int i = 0; i < static_cast<int>(infoimg.size()); ++i) {
+            QPlainTextEdit* memo = infomemo[i];
+            if (watched == infoimg[i] ||
+                (memo && (watched == memo || watched == memo->viewport()))) {
+                ShowItemMenu(i, static_cast<QContextMenuEvent*>(e)->globalPos());
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::Wheel) {
+        // An item text longer than its box would scroll inside it and hide its first line;
+        // over the list the wheel always moves the list.
+        for (QPlainTextEdit* memo : infomemo) {
+            if (memo && (watched == memo || watched == memo->viewport())) {
+                wheelEvent(static_cast<QWheelEvent*>(e));
+                return true;
+            }
+        }
+    }
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, e);
+    auto* w = static_cast<QWidget*>(watched);
+    // The window sees every key before the focused control, once per key press.
+    QWidget* focus = QApplication::focusWidget();
+    bool is_target = focus ? w == focus : w == this;
+    if (!is_target || w->window() != this)
+        return QWidget::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    FormKeyDown(key);
+    const bool enter =
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->text() == "\n";
+    if (w == search && enter && CurrentTab() >= 0)
+        model_.Search(CurrentTab(), search->text().toStdString());
+    return false; // the focused control gets the key as well
+}
+
+void TForm1::infoimg_mousedown(int slot, Qt::MouseButton button) {
+    if (button != Qt::RightButton)
+        view_.pressed_item = slot;
+}
+
+void TForm1::infoimg_mouseup(int slot, Qt::MouseButton button, QPoint pos) {
+    if (button == Qt::RightButton)
+        return;
+    ThumbBox* box = infoimg[slot];
+    if (pos.x() < 0 || pos.x() >= box->width() || pos.y() < 0 || pos.y() >= box->height()) {
+        view_.pressed_item = -1;
+        return;
+    }
+    const int s = CurrentTab();
+    if (slot != view_.pressed_item || s < 0 || slot >= model_.tab(s).item_count)
+        return;
+    if (button == Qt::LeftButton || button == Qt::MiddleButton)
+        model_.OpenItem(s, model_.tab(s).items[slot], button == Qt::MiddleButton);
+}
+
+void TForm1::ShowItemMenu(int slot, QPoint global_pos) {
+    const int s = CurrentTab();
+    if (s < 0 || !model_.tab(s).done || slot >= model_.tab(s).item_count)
+        return;
+    const TAB& tab = model_.tab(s);
+    const ytsrcblk item = tab.items[slot];
+    const std::uint64_t id = tab.id;
+
+    auto* menu = new QMenu(this);
+    menu->setObjectName("ItemMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::pair<const char*, ItemCommand> entries[] = {
+        {"Open", ItemCommand::Open},
+        {"Open in new tab", ItemCommand::OpenInNewTab},
+        {"Play", ItemCommand::Play},
+        {"Download", ItemCommand::Download},
+        {"Copy link", ItemCommand::CopyLink},
+        {"Bookmark", ItemCommand::Bookmark},
+        {"Add to custom playlist", ItemCommand::AddToPlaylist},
+    };
+    for (const auto& [text, command] : entries) {
+        QAction* action = menu->addAction(text);
+        connect(action, &QAction::triggered, this,
+                [this, id, item, command = command] { RunItemCommand(id, item, command); });
+        // One player and one download per tab, as with the buttons.
+        if (command == ItemCommand::Play)
+            action->setEnabled(!model_.PlayerRunning(s));
+        if (command == ItemCommand::Download)
+            action->setEnabled(!model_.DownloadRunning(s));
+    }
+    menu->popup(global_pos);
+}
+
+void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemCommand command) {
+    const int t = model_.IndexOf(tab_id);
+    if (t < 0)
+        return;
+    const std::string title = DecodeEntities(item.title);
+    switch (command) {
+    case ItemCommand::Open:
+    case ItemCommand::OpenInNewTab:
+        model_.OpenItem(t, item, command == ItemCommand::OpenInNewTab);
+        break;
+    case ItemCommand::Play: {
+        StartFailure failure;
+        ReportPlayOutcome(model_.PlayItem(t, item.code, &failure), failure);
+        break;
+    }
+    case ItemCommand::Download:
+        DownloadVideo(t, item.code, title);
+        break;
+    case ItemCommand::CopyLink:
+        QGuiApplication::clipboard()->setText(QString::fromStdString(WatchURL(item.code)));
+        break;
+    case ItemCommand::Bookmark:
+        if (hooks.AddBookmark)
+            hooks.AddBookmark({item.code, title, true});
+        break;
+    case ItemCommand::AddToPlaylist:
+        if (hooks.AddToPlaylist)
+            hooks.AddToPlaylist(VideoId(item.code), title);
+        break;
+    }
+}
+
+} // namespace kivo

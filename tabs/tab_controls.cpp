@@ -1,0 +1,73 @@
+#include "tabs/tab_controls.h"
+
+#include "model/tab_state.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr ControlState kHidden{false, true, {}};
+constexpr ControlState kDisabled{true, false, {}};
+
+ControlState Enabled(bool enabled) {
+    return {true, enabled, {}};
+}
+
+} // namespace
+
+TabControls ControlsFor(const TabFacts& f) {
+    TabControls c;
+    const TAB* t = f.tab;
+    const bool has_tab = t != nullptr;
+    // Without a drawn page the second row is empty and the page commands rest.
+    c.search = kHidden;
+    c.pager.fill(kHidden);
+    for (ControlState* s :
+         {&c.play, &c.stop, &c.download, &c.description, &c.list, &c.previous_in_list,
+          &c.next_in_list, &c.play_all, &c.play_all_from_here, &c.title})
+        *s = kHidden;
+    for (ControlState* s : {&c.back, &c.forward, &c.bookmark, &c.duplicate, &c.add_to_playlist})
+        *s = kDisabled;
+    c.refresh = Enabled(has_tab && t->done);
+    c.move_left = Enabled(has_tab && f.index > 0);
+    c.move_right = Enabled(has_tab && f.index < f.count - 1);
+    if (!has_tab) {
+        c.note = TabControls::Note::NoTab;
+        return c;
+    }
+    if (!t->done || t->failed) {
+        c.note = t->done ? TabControls::Note::Failed : TabControls::Note::None;
+        // The query that failed can be fixed and tried again.
+        if (t->done && !t->is_video)
+            c.search = Enabled(true);
+        return c;
+    }
+
+    c.rows = true;
+    c.back = Enabled(t->hist_pos > 0);
+    c.forward = Enabled(t->hist_pos < static_cast<int>(t->history.size()) - 1);
+    c.bookmark = c.duplicate = Enabled(true);
+    c.add_to_playlist = Enabled(t->is_video);
+    if (!t->is_video) {
+        c.search = Enabled(true);
+        for (int k = 0; k < static_cast<int>(c.pager.size()) && k < t->button_count; ++k)
+            c.pager[static_cast<std::size_t>(k)] = {true, true, t->buttons[k].caption};
+        return c;
+    }
+    const bool playing = f.player_running;
+    c.play = Enabled(!playing);
+    c.stop = Enabled(playing);
+    c.download = Enabled(!f.download_running);
+    c.description = Enabled(true);
+    c.title = {true, true, t->video_title};
+    // The list commands show only for a video opened from a playlist.
+    const int last = static_cast<int>(t->playlist.size()) - 1;
+    const bool listed = t->in_playlist;
+    c.list = {listed, true, {}};
+    c.previous_in_list = {listed, t->playlist_pos > 0, {}};
+    c.next_in_list = {listed, t->playlist_pos < last, {}};
+    c.play_all = c.play_all_from_here = {listed, !playing, {}};
+    return c;
+}
+
+} // namespace kivo

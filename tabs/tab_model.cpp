@@ -1,0 +1,264 @@
+// The tabs, their order, the current tab, history navigation and the session file.
+
+#include "tabs/tab_model.h"
+
+#include "model/site.h"
+#include "scrape/page_worker.h"
+
+#include <QProcess>
+
+namespace kivo {
+
+TabModel::TabModel(QObject* parent) : QObject(parent) {
+    session_timer_.setSingleShot(true);
+    session_timer_.setInterval(2000);
+    connect(&session_timer_, &QTimer::timeout, this, [this] { emit sessionSaved(SaveSession()); });
+}
+
+TabModel::~TabModel() {
+    // The processes end below; nobody is left to hear about it.
+    for (int i = 0; i < processes_.size(); ++i)
+        if (QProcess* p = processes_.Process(i))
+            p->disconnect(this);
+    StopAll();
+    // Each running load notices its flag within 50 ms; a thread may not outlive its object.
+    for (auto& w : workers_)
+        w->wait();
+}
+
+int TabModel::IndexOf(std::uint64_t id) const {
+    for (std::size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TabModel::AddRecords(int n, bool loading) {
+    for (int i = 0; i < n; ++i) {
+        TAB rec;
+        rec.id = next_tab_id_++;
+        rec.done = !loading;
+        rec.captioned = true;
+        rec.caption = loading ? kLoadingCaption : kBlankCaption;
+        tabs_.push_back(std::move(rec));
+    }
+    // A strip that gets its first tabs has a current one at once.
+    if (current_ < 0 && !tabs_.empty())
+        current_ = 0;
+}
+
+void TabModel::SetCaption(int index, std::string caption) {
+    TAB& t = Record(index);
+    if (t.caption == caption)
+        return;
+    t.caption = std::move(caption);
+    emit captionChanged(index);
+}
+
+int TabModel::NewTab(bool loading, bool select) {
+    const int before = current_;
+    AddRecords(1, loading);
+    const int t = count() - 1;
+    if (select)
+        current_ = t;
+    emit tabAdded(t, select);
+    SessionChanged();
+    if (current_ != before || select)
+        emit currentChanged(current_);
+    return t;
+}
+
+void TabModel::SetCurrent(int index) {
+    if (!Valid(index) || index == current_)
+        return;
+    current_ = index;
+    emit currentChanged(current_);
+}
+
+void TabModel::CloseTab(int index) {
+    if (!Valid(index))
+        return;
+    TAB& t = Record(index);
+    EndToolsOf(t);
+    // Late results are dropped by tab identity: nothing waits for the loads to end.
+    AbortLoadsOf(t.id);
+    if (t.done && !t.failed) {
+        if (t.is_video)
+            emit pageClosed(t.video_title, t.video_code, true);
+        else
+            emit pageClosed(t.page_title, t.list_url, false);
+    }
+    const std::uint64_t id = t.id;
+    const std::uint64_t shown = tabs_[static_cast<std::size_t>(current_)].id;
+    tabs_.erase(tabs_.begin() + index);
+    // The current position stays, held to the last tab.
+    if (current_ > count() - 1)
+        current_ = count() - 1;
+    emit tabClosed(index, id);
+    SessionChanged();
+    if (!closing_all_ && (current_ < 0 || tabs_[static_cast<std::size_t>(current_)].id != shown))
+        emit currentChanged(current_);
+}
+
+void TabModel::CloseAllTabs() {
+    if (count() == 0)
+        return;
+    processes_.TerminateAll();
+    closing_all_ = true;
+    while (count() > 0)
+        CloseTab(0);
+    closing_all_ = false;
+    emit currentChanged(current_);
+}
+
+void TabModel::MoveCurrent(int delta) {
+    const int a = current_;
+    const int b = a + delta;
+    if (!Valid(a) || !Valid(b))
+        return;
+    // Workers name their tab by identity, so swapping the records is all a move needs.
+    std::swap(Record(a), Record(b));
+    current_ = b;
+    emit tabsSwapped(a, b);
+    SessionChanged();
+    emit currentChanged(current_);
+}
+
+void TabModel::DuplicateCurrent() {
+    if (!Valid(current_))
+        return;
+    const TAB& s = tab(current_);
+    const bool is_video = s.is_video;
+    const std::string address = is_video ? s.video_code : s.list_url;
+    const std::string text = s.search_text;
+    const int t = NewTab(true, true);
+    StartLoad(is_video, address, t);
+    if (!is_video)
+        SetSearchText(t, text);
+}
+
+void TabModel::NavigateHistory(int delta, bool bypass_cache) {
+    if (!Valid(current_))
+        return;
+    TAB& t = Record(current_);
+    const int pos = t.hist_pos + delta;
+    if (pos < 0 || pos >= static_cast<int>(t.history.size()))
+        return;
+    t.hist_pos = pos;
+    const hevent entry = t.history[static_cast<std::size_t>(pos)];
+    t.first_item = entry.scroll;
+    StartLoad(entry.is_video, entry.url, current_, true, bypass_cache);
+}
+
+void TabModel::Refresh() {
+    if (!Valid(current_) || tab(current_).hist_pos < 0 || !tab(current_).done)
+        return;
+    NavigateHistory(0, true);
+}
+
+void TabModel::Search(int index, const std::string& text) {
+    StartLoad(false, SearchURL(text), index);
+}
+
+void TabModel::OpenItem(int index, const ytsrcblk& item, bool in_new_tab) {
+    if (!Valid(index))
+        return;
+    const ytsrcblk e = item; // the row may go with the records a new tab moves
+    int t = index;
+    if (in_new_tab)
+        t = NewTab(true, false);
+    else
+        EndToolsOf(Record(index));
+    TAB& target = Record(t);
+    target.first_item = 0;
+    target.in_playlist = e.is_playlist;
+    StartLoad(true, e.code, t);
+}
+
+void TabModel::OpenPagerButton(int index, int button) {
+    if (!Valid(index) || button < 0 || button >= tab(index).button_count)
+        return;
+    const ytbtn& b = tab(index).buttons[static_cast<std::size_t>(button)];
+    const std::string address =
+        b.address.empty() ? SiteOrigin() + "/results?" + b.query : b.address;
+    Record(index).first_item = 0;
+    StartLoad(false, address, index);
+}
+
+void TabModel::OpenPlaylistEntry(int position) {
+    if (!Valid(current_))
+        return;
+    TAB& t = Record(current_);
+    if (position < 0 || position >= static_cast<int>(t.playlist.size()))
+        return;
+    t.playlist_pos = position;
+    StartLoad(true, t.playlist[static_cast<std::size_t>(position)].code, current_);
+}
+
+void TabModel::SetSearchText(int index, const std::string& text) {
+    if (Valid(index))
+        Record(index).search_text = text;
+}
+
+void TabModel::SetFirstItem(int index, int first_item) {
+    if (!Valid(index))
+        return;
+    TAB& t = Record(index);
+    t.first_item = first_item;
+    if (t.hist_pos >= 0 && t.hist_pos < static_cast<int>(t.history.size()))
+        t.history[static_cast<std::size_t>(t.hist_pos)].scroll = first_item;
+}
+
+void TabModel::MarkShown(int index) {
+    if (Valid(index))
+        Record(index).shown = true;
+}
+
+void TabModel::RestoreSession(const Session& session) {
+    const int first = count();
+    const int n = static_cast<int>(session.tabs.size());
+    if (n == 0)
+        return;
+    const int before = current_;
+    AddRecords(n, true);
+    emit tabsAdded(first, n);
+    int t = first;
+    for (const SessionTab& saved : session.tabs) {
+        if (!saved.is_video)
+            SetSearchText(t, QueryFromAddress(saved.address));
+        StartLoad(saved.is_video, saved.address, t);
+        ++t;
+    }
+    if (current_ != before)
+        emit currentChanged(current_);
+}
+
+std::vector<SessionTab> TabModel::SessionTabs() const {
+    std::vector<SessionTab> saved;
+    for (const TAB& t : tabs_)
+        saved.push_back({t.is_video, t.is_video ? t.video_code : t.list_url});
+    return saved;
+}
+
+void TabModel::SessionChanged() {
+    // Not restarted by later changes: while the tabs keep changing, the file still follows
+    // every two seconds, so a crash or a kill loses no more than the last moments.
+    if (!session_timer_.isActive())
+        session_timer_.start();
+}
+
+SessionSave TabModel::SaveSession() {
+    session_timer_.stop();
+    ++session_saves_;
+    return session_file_.Save(window_maximized && window_maximized(), SessionTabs());
+}
+
+void TabModel::StopAll() {
+    session_timer_.stop();
+    queued_.clear();
+    for (auto& w : workers_)
+        w->abort = true;
+    processes_.TerminateAll();
+}
+
+} // namespace kivo

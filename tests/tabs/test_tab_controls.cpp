@@ -1,0 +1,146 @@
+// What the main window's controls show for a tab, from the tab's state alone.
+
+#include "model/tab_state.h"
+#include "tabs/tab_controls.h"
+
+#include <QtTest>
+
+using namespace kivo;
+
+namespace {
+
+// One letter a control: - hidden, d shown and disabled, e shown and enabled.
+char Mark(const ControlState& s) {
+    return !s.visible ? '-' : s.enabled ? 'e' : 'd';
+}
+
+// The controls in a fixed order, grouped as the rows show them:
+// back forward refresh bookmark duplicate left right P+ | search pager1..8 |
+// play stop download ... L << >> >A >IA title | note
+QString Summary(const TabControls& c) {
+    QString s;
+    for (const ControlState* x : {&c.back, &c.forward, &c.refresh, &c.bookmark, &c.duplicate,
+                                  &c.move_left, &c.move_right, &c.add_to_playlist})
+        s += Mark(*x);
+    s += " " + QString(Mark(c.search)) + " ";
+    for (const ControlState& p : c.pager)
+        s += Mark(p);
+    s += " ";
+    for (const ControlState* x :
+         {&c.play, &c.stop, &c.download, &c.description, &c.list, &c.previous_in_list,
+          &c.next_in_list, &c.play_all, &c.play_all_from_here, &c.title})
+        s += Mark(*x);
+    const char* notes[] = {"none", "no tab", "failed"};
+    return s + " " + notes[static_cast<int>(c.note)] + (c.rows ? " rows" : "");
+}
+
+TAB Listing(int history, int pos, int buttons) {
+    TAB t;
+    t.done = true;
+    t.list_url = "https://site/results?q=a";
+    t.history.resize(static_cast<std::size_t>(history));
+    t.hist_pos = pos;
+    for (int k = 0; k < buttons; ++k)
+        t.buttons.push_back({"q=a&page=" + std::to_string(k), std::to_string(k + 1), {}});
+    t.button_count = buttons;
+    return t;
+}
+
+TAB Video(bool in_playlist, int playlist_size, int pos) {
+    TAB t = Listing(1, 0, 0);
+    t.is_video = true;
+    t.video_code = "abc";
+    t.video_title = "A title";
+    t.in_playlist = in_playlist;
+    t.playlist.resize(static_cast<std::size_t>(playlist_size));
+    t.playlist_pos = pos;
+    return t;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(kivo::TAB)
+
+class TestTabControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsFollowTheTab_data() {
+        QTest::addColumn<TAB>("tab");
+        QTest::addColumn<bool>("hasTab");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<bool>("downloading");
+        QTest::addColumn<QString>("expected");
+
+        TAB loading;
+        TAB failed_listing = Listing(1, 0, 2);
+        failed_listing.failed = true;
+        TAB failed_video = Video(false, 0, -1);
+        failed_video.failed = true;
+
+        QTest::newRow("no tab") << TAB{} << false << -1 << 0 << false << false
+                                << "dddddddd - -------- ---------- no tab";
+        QTest::newRow("loading, alone")
+            << loading << true << 0 << 1 << false << false << "dddddddd - -------- ---------- none";
+        QTest::newRow("loading, middle of three")
+            << loading << true << 1 << 3 << false << false << "dddddeed - -------- ---------- none";
+        // The failed query can be fixed: its search box stays.
+        QTest::newRow("failed listing") << failed_listing << true << 0 << 2 << false << false
+                                        << "ddeddded e -------- ---------- failed";
+        QTest::newRow("failed video") << failed_video << true << 1 << 2 << false << false
+                                      << "ddeddedd - -------- ---------- failed";
+        QTest::newRow("first listing, three buttons")
+            << Listing(1, 0, 3) << true << 0 << 1 << false << false
+            << "ddeeeddd e eee----- ---------- none rows";
+        QTest::newRow("listing in the middle of its history")
+            << Listing(3, 1, 8) << true << 2 << 3 << false << false
+            << "eeeeeedd e eeeeeeee ---------- none rows";
+        QTest::newRow("more pager buttons than places")
+            << Listing(1, 0, 11) << true << 0 << 1 << false << false
+            << "ddeeeddd e eeeeeeee ---------- none rows";
+        QTest::newRow("video, idle") << Video(false, 0, -1) << true << 0 << 1 << false << false
+                                     << "ddeeedde - -------- edee-----e none rows";
+        QTest::newRow("video playing and downloading")
+            << Video(false, 0, -1) << true << 0 << 1 << true << true
+            << "ddeeedde - -------- dede-----e none rows";
+        QTest::newRow("first of a playlist") << Video(true, 3, 0) << true << 0 << 1 << false
+                                             << false << "ddeeedde - -------- edeeedeeee none rows";
+        QTest::newRow("last of a playlist, playing")
+            << Video(true, 3, 2) << true << 0 << 1 << true << false
+            << "ddeeedde - -------- deeeeeddde none rows";
+        QTest::newRow("playlist that lacks this video")
+            << Video(true, 3, -1) << true << 0 << 1 << false << false
+            << "ddeeedde - -------- edeeedeeee none rows";
+    }
+    void controlsFollowTheTab() {
+        QFETCH(TAB, tab);
+        QFETCH(bool, hasTab);
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(bool, playing);
+        QFETCH(bool, downloading);
+        QFETCH(QString, expected);
+        const TabControls c =
+            ControlsFor({hasTab ? &tab : nullptr, index, count, playing, downloading});
+        QCOMPARE(Summary(c), expected);
+    }
+
+    // The texts that follow the tab: the pager's captions and the video's title.
+    void captionsComeFromTheTab() {
+        TAB listing = Listing(1, 0, 3);
+        listing.buttons[2].caption = "Next >";
+        const TabControls a = ControlsFor({&listing, 0, 1, false, false});
+        QCOMPARE(a.pager[0].caption, std::string("1"));
+        QCOMPARE(a.pager[2].caption, std::string("Next >"));
+        QVERIFY(a.title.caption.empty());
+
+        TAB video = Video(false, 0, -1);
+        const TabControls b = ControlsFor({&video, 0, 1, false, false});
+        QCOMPARE(b.title.caption, std::string("A title"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTabControls)
+#include "test_tab_controls.moc"

@@ -1,0 +1,271 @@
+// The tab model without any window: tabs, loads against the local fixture site, the session
+// file that follows the tabs, and the players and downloads of the tabs.
+
+#include "model/session_file.h"
+#include "model/settings.h"
+#include "model/site.h"
+#include "scrape/page_worker.h"
+#include "support/fixture_site.h"
+#include "support/recording_script.h"
+#include "support/test_files.h"
+#include "tabs/tab_model.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+using namespace kivo;
+
+namespace {
+
+QByteArray ListingPage(const QString& title, int n) {
+    QByteArray html = "<html><head><title>" + title.toUtf8() +
+                      "</title></head><body><ol class=\"item-section\">\n";
+    for (int i = 0; i < n; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        html += "<li><div class=\"yt-lockup\"><a class=\"yt-uix-tile-link\" title=\"Item " + id +
+                "\" href=\"/watch?v=vid" + id + "\">x</a></div></li>\n";
+    }
+    return html + "</ol></body></html>";
+}
+
+QByteArray WatchPage(const QString& title) {
+    return "<html><head><title>" + title.toUtf8() +
+           " - YouTube</title></head><body><span id=\"eow-title\" class=\"t\">" + title.toUtf8() +
+           "</span></body></html>";
+}
+
+QString Quoted(const QString& path) {
+    return "'" + path + "'";
+}
+
+} // namespace
+
+class TestTabModel : public QObject {
+    Q_OBJECT
+
+    test::FixtureSite site;
+    std::unique_ptr<test::TestEnv> env;
+    std::unique_ptr<TabModel> model;
+
+    bool waitLoaded(int tab) {
+        return QTest::qWaitFor(
+            [&] {
+                return tab < model->count() && model->tab(tab).done && model->tab(tab).captioned;
+            },
+            10000);
+    }
+    std::string captionOf(int tab) { return model->tab(tab).caption; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(site.start());
+        env = std::make_unique<test::TestEnv>(&site);
+        site.setBody("/results?q=cats", ListingPage("Cats - YouTube", 3));
+        site.setBody("/results?q=dogs", ListingPage("Dogs", 5));
+        site.setBody("/watch?v=vid1", WatchPage("Video one"));
+    }
+
+    void init() { model = std::make_unique<TabModel>(); }
+    void cleanup() { model.reset(); }
+
+    // The strip's rules: a first tab is current at once, a closed tab's place goes to the
+    // next one, held to the last, and moving swaps neighbours.
+    void tabsAddCloseAndMove() {
+        QSignalSpy current(model.get(), &TabModel::currentChanged);
+        QCOMPARE(model->current(), -1);
+        model->NewTab(false, false);
+        QCOMPARE(model->current(), 0);
+        QCOMPARE(current.count(), 1);
+        model->NewTab(false, true);
+        model->NewTab(true, false);
+        QCOMPARE(model->count(), 3);
+        QCOMPARE(model->current(), 1);
+        QCOMPARE(captionOf(0), std::string(" - "));
+        QCOMPARE(captionOf(2), std::string("Loading..."));
+        std::vector<std::uint64_t> ids;
+        for (const TAB& t : model->tabs())
+            ids.push_back(t.id);
+
+        model->MoveCurrent(+1);
+        QCOMPARE(model->current(), 2);
+        QCOMPARE(model->tab(2).id, ids[1]);
+        QCOMPARE(model->tab(1).id, ids[2]);
+        model->MoveCurrent(+1); // already last
+        QCOMPARE(model->current(), 2);
+
+        // Closing another tab before the current one moves the current one to its place:
+        // the current position is held to the last tab, and it is still the same tab.
+        current.clear();
+        model->CloseTab(0);
+        QCOMPARE(model->current(), 1);
+        QCOMPARE(model->tab(1).id, ids[1]);
+        QCOMPARE(current.count(), 0);
+        // Closing a tab at the current position shows another tab there.
+        model->SetCurrent(0);
+        current.clear();
+        model->CloseTab(0);
+        QCOMPARE(model->current(), 0);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(model->tab(0).id, ids[1]);
+        model->CloseTab(0);
+        QCOMPARE(model->current(), -1);
+        QCOMPARE(current.count(), 2);
+    }
+
+    // A load fills the record, adds a history entry and feeds the global history; closing
+    // the tab feeds the closed tabs.
+    void loadFeedsHistoryAndClosedTabs() {
+        QSignalSpy loaded(model.get(), &TabModel::pageLoaded);
+        QSignalSpy closed(model.get(), &TabModel::pageClosed);
+        QSignalSpy finished(model.get(), &TabModel::loadsFinished);
+        const int t = model->NewTab(true, true);
+        model->Search(t, "cats");
+        QCOMPARE(captionOf(t), std::string("Loading..."));
+        QVERIFY(waitLoaded(t));
+        QCOMPARE(captionOf(t), std::string("Cats"));
+        QCOMPARE(model->tab(t).item_count, 3);
+        QCOMPARE(model->tab(t).hist_pos, 0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<QList<int>>(), QList<int>{t});
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().at(1).value<std::string>(), SearchURL("cats"));
+
+        model->OpenItem(t, model->tab(t).items[1], false);
+        QVERIFY(waitLoaded(t));
+        QVERIFY(model->tab(t).is_video);
+        QCOMPARE(model->tab(t).video_title, std::string("Video one"));
+        QCOMPARE(int(model->tab(t).history.size()), 2);
+
+        // Back loads the listing again and keeps the way forward.
+        model->NavigateHistory(-1);
+        QVERIFY(waitLoaded(t));
+        QVERIFY(!model->tab(t).is_video);
+        QCOMPARE(model->tab(t).hist_pos, 0);
+        QCOMPARE(int(model->tab(t).history.size()), 2);
+
+        model->CloseTab(t);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.first().at(0).value<std::string>(), std::string("Cats - YouTube"));
+        QCOMPARE(closed.first().at(1).value<std::string>(), SearchURL("cats"));
+    }
+
+    // Closing a tab whose transfer is stalled returns at once, with the transfer still going:
+    // its late result is dropped by the tab's identity.
+    void closingTabDoesNotWaitForItsLoad() {
+        site.hold("/results?q=stalled");
+        QSignalSpy loaded(model.get(), &TabModel::pageLoaded);
+        const int t = model->NewTab(true, true);
+        model->Search(t, "stalled");
+        QTRY_COMPARE(site.requestCount("/results?q=stalled"), 1);
+        QCOMPARE(int(model->workers().size()), 1);
+        PageWorker* worker = model->workers().front().get();
+        model->CloseTab(t);
+        QVERIFY(worker->abort);
+        QVERIFY(worker->isRunning());
+        QCOMPARE(model->count(), 0);
+        site.release("/results?q=stalled");
+        QTRY_COMPARE(int(model->workers().size()), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded.count(), 0);
+    }
+
+    // A load started later wins, even when an older load of the same tab ends after it.
+    void supersededLoadIsDropped() {
+        site.hold("/results?q=late");
+        const int t = model->NewTab(true, true);
+        model->Search(t, "late");
+        QTRY_COMPARE(site.requestCount("/results?q=late"), 1);
+        model->Search(t, "dogs");
+        QVERIFY(waitLoaded(t));
+        site.release("/results?q=late");
+        QTRY_COMPARE(int(model->workers().size()), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(model->tab(t).list_url, SearchURL("dogs"));
+        QCOMPARE(model->tab(t).item_count, 5);
+        QCOMPARE(int(model->tab(t).history.size()), 1);
+    }
+
+    // The session file follows the tabs shortly after they change, and a restore reads back
+    // what was saved.
+    void sessionFileFollowsTheTabs() {
+        model->SetSessionSaveDelay(50);
+        QSignalSpy saved(model.get(), &TabModel::sessionSaved);
+        const int t = model->NewTab(true, true);
+        model->StartLoad(true, "vid1&list=PL1", t);
+        model->StartLoad(false, SearchURL("dogs"), model->NewTab(true, false));
+        QTRY_VERIFY(saved.count() >= 1);
+        const SessionFileRead read = model->ReadSessionFile();
+        QCOMPARE(read.status, SessionFileRead::Read);
+        const std::vector<SessionTab> expected{{true, "vid1&list=PL1"}, {false, SearchURL("dogs")}};
+        QCOMPARE(read.session.tabs, expected);
+
+        TabModel restored;
+        QSignalSpy added(&restored, &TabModel::tabsAdded);
+        restored.RestoreSession(read.session);
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(restored.tab(1).search_text, std::string("dogs"));
+        QCOMPARE(restored.SessionTabs(), expected);
+    }
+
+    // A player's end reaches the tab through the process's own signal: no timer runs here.
+    void playerEndAndFailureArriveBySignal_data() {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("ends well") << "exit 0" << false;
+        QTest::newRow("fails") << "echo 'no such file' >&2; exit 2" << true;
+    }
+    void playerEndAndFailureArriveBySignal() {
+        QFETCH(QString, tail);
+        QFETCH(bool, fails);
+        QTemporaryDir dir;
+        test::RecordingScript player(dir.filePath("player"), dir.filePath("rec"), tail);
+        SettingsStore::instance().setCmd((Quoted(player.path()) + " {URL}").toStdString());
+        const int t = model->NewTab(true, true);
+        model->StartLoad(true, "vid1", t);
+        QVERIFY(waitLoaded(t));
+        QSignalSpy tools(model.get(), &TabModel::toolsChanged);
+        QSignalSpy failed(model.get(), &TabModel::playerFailed);
+        QCOMPARE(model->Play(t, PlayWhat::Video, nullptr), PlayOutcome::Started);
+        QVERIFY(model->tab(t).player_started);
+        QTRY_VERIFY(!model->tab(t).player_started);
+        QVERIFY(!model->PlayerRunning(t));
+        QVERIFY(tools.count() >= 2); // started, ended
+        QCOMPARE(failed.count(), fails ? 1 : 0);
+        if (fails) {
+            const auto failure = failed.first().first().value<PlayerFailure>();
+            QCOMPARE(failure.end.exit_code, 2);
+            QCOMPARE(failure.error_output, std::string("no such file\n"));
+        }
+    }
+
+    // A download's output and its end line reach its tab's log as they come; Stop says so.
+    void downloadOutputArrivesBySignal() {
+        QTemporaryDir dir;
+        test::RecordingScript ydl(dir.filePath("ydl"), dir.filePath("rec"),
+                                  "printf 'one\\n'; sleep 0.2; printf 'two\\n'");
+        SettingsStore::instance().setYdl((Quoted(ydl.path()) + " {URL}").toStdString());
+        const int t = model->NewTab(true, true);
+        QSignalSpy output(model.get(), &TabModel::downloadOutput);
+        QVERIFY(model->StartDownload(t, "abc", dir.filePath("f").toStdString(), nullptr));
+        QVERIFY(model->DownloadRunning(t));
+        QTRY_VERIFY(model->tab(t).download_log.ends_with("Download finished.\n"));
+        QCOMPARE(QString::fromStdString(model->tab(t).download_log),
+                 QString("one\ntwo\nDownload finished.\n"));
+        QVERIFY(output.count() >= 2);
+        QCOMPARE(output.last().at(1).value<std::string>(), std::string("Download finished."));
+
+        test::RecordingScript slow(dir.filePath("slow"), dir.filePath("srec"), "exec sleep 30");
+        SettingsStore::instance().setYdl(Quoted(slow.path()).toStdString());
+        QVERIFY(model->StartDownload(t, "abc", dir.filePath("g").toStdString(), nullptr));
+        QVERIFY(slow.WaitForRecord());
+        model->CloseAllTabs();
+        QCOMPARE(model->count(), 0);
+        QTRY_VERIFY(::kill(static_cast<pid_t>(slow.Pid()), 0) != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTabModel)
+#include "test_tab_model.moc"
