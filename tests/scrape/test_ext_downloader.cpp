@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -217,6 +218,46 @@ private slots:
         const QStringList left =
             QDir(env_->cacheDir()).entryList({"*.part*"}, QDir::Files | QDir::Hidden);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(' ')));
+    }
+
+    // Each source runs with the settings it was made with, whatever the Prefs window holds:
+    // one with the downloader and one without, each with a cache folder of its own.
+    void sourcesKeepTheirOwnSettings() {
+        QTemporaryDir first, second, global;
+        QVERIFY(first.isValid() && second.isValid() && global.isValid());
+        const kivo::SettingsValues saved = kivo::SettingsStore::instance().get();
+        auto restore = qScopeGuard([&] { kivo::SettingsStore::instance().set(saved); });
+        kivo::SettingsValues values = saved;
+        values.tmp = (global.path() + '/').toStdString();
+        values.edl = "/nonexistent/wget -O {TARGET} {URL}";
+        values.use_ext_downloader = true;
+        kivo::SettingsStore::instance().set(values);
+
+        kivo::SourceSettings withCommand = settingsWith(recorder_ + " -o {TARGET} {URL}");
+        withCommand.cache_dir = (first.path() + '/').toStdString();
+        kivo::SourceSettings builtIn;
+        builtIn.cache_dir = (second.path() + '/').toStdString();
+        const auto a = kivo::MakePageSource(withCommand);
+        const auto b = kivo::MakePageSource(builtIn);
+        const std::string address = url("/page.html?two-sources");
+        const QByteArray page = ReadBytes(KIVO_TEST_DIR "/fixtures/site/page.html");
+
+        QCOMPARE(a->Fetch(kivo::PageRequestFor(address)).text, std::string("from recorder"));
+        QCOMPARE(QByteArray::fromStdString(b->Fetch(kivo::PageRequestFor(address)).text), page);
+        QCOMPARE(site_.totalRequests(), 1);
+        QCOMPARE(recorded().value(2), QString::fromStdString(address));
+        QFile::remove(record_);
+        // Each answers again from its own folder.
+        QCOMPARE(a->Fetch(kivo::PageRequestFor(address)).text, std::string("from recorder"));
+        QCOMPARE(QByteArray::fromStdString(b->Fetch(kivo::PageRequestFor(address)).text), page);
+        QCOMPARE(site_.totalRequests(), 1);
+        QVERIFY(!QFile::exists(record_));
+        QCOMPARE(
+            ReadBytes(QString::fromStdString(kivo::PageCachePath(withCommand.cache_dir, address))),
+            QByteArray("from recorder"));
+        QCOMPARE(ReadBytes(QString::fromStdString(kivo::PageCachePath(builtIn.cache_dir, address))),
+                 page);
+        QCOMPARE(QDir(global.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Like wget -O on a 404: an empty file and a non-zero exit.

@@ -502,7 +502,9 @@ private slots:
     void timeLimitEndsADrippingTransfer() {
         QFETCH(bool, page);
         const kivo::TimeLimits saved = kivo::CurrentTimeLimits();
-        kivo::SetTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
+        // The other kind's limit outlasts the drip, so a transfer held to it would end well.
+        const std::chrono::milliseconds shortLimit(400), longLimit(60000);
+        kivo::SetTimeLimits({page ? shortLimit : longLimit, page ? longLimit : shortLimit});
         auto restore = qScopeGuard([&] { kivo::SetTimeLimits(saved); });
         const QString target = page ? "/drip/page" : "/drip/file";
         site_.setBody(target, QByteArray(100, 'x'));
