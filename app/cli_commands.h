@@ -1,19 +1,25 @@
 #pragma once
 // Sub-commands of kivo-cli. Each gets its parsed arguments, with the operand count already
-// checked and no operand empty, and returns the exit status (0 success, 1 failure, 2 bad
-// usage).
+// checked and no operand empty, and the settings to fetch with, and returns the exit status
+// (0 success, 1 failure, 2 bad usage).
 
 #include "app/options.h"
+#include "scrape/page_source.h"
 
 namespace kivo::cli {
 
 using app::CommandLine;
 
-int Fetch(const CommandLine& line);     // fetch [--bypass] ADDRESS
-int FetchFile(const CommandLine& line); // fetch-file [--bypass] NAME ADDRESS
-int Listing(const CommandLine& line);   // listing [--thumbs] [--bypass] SOURCE
-int Watch(const CommandLine& line);     // watch [--thumbs] [--bypass] CODE [SOURCE]
-int Search(const CommandLine& line);    // search [--thumbs] [--bypass] TEXT
+// fetch [--bypass] ADDRESS
+int Fetch(const CommandLine& line, const SourceSettings& settings);
+// fetch-file [--bypass] NAME ADDRESS
+int FetchFile(const CommandLine& line, const SourceSettings& settings);
+// listing [--thumbs] [--bypass] SOURCE
+int Listing(const CommandLine& line, const SourceSettings& settings);
+// watch [--thumbs] [--bypass] CODE [SOURCE]
+int Watch(const CommandLine& line, const SourceSettings& settings);
+// search [--thumbs] [--bypass] TEXT
+int Search(const CommandLine& line, const SourceSettings& settings);
 
 // True for an http:// or https:// address; otherwise says so on stderr for command.
 bool CheckAddress(const char* command, const std::string& address);

@@ -1,5 +1,4 @@
 #include "app/cli_commands.h"
-#include "model/settings.h"
 #include "model/web_address.h"
 #include "scrape/cache_dir.h"
 #include "scrape/fetcher.h"
@@ -16,21 +15,22 @@ bool CheckAddress(const char* command, const std::string& address) {
     return false;
 }
 
-int Fetch(const CommandLine& line) {
+int Fetch(const CommandLine& line, const SourceSettings& settings) {
     const std::string& address = line.operands[0];
     if (!CheckAddress("fetch", address))
         return 2;
-    FetchResult result = FetchPage(address, line.Has("--bypass"));
+    const FetchResult result =
+        MakePageSource(settings)->Fetch(PageRequestFor(address, line.Has("--bypass")));
     std::fwrite(result.text.data(), 1, result.text.size(), stdout);
     std::fflush(stdout);
     std::fprintf(stderr, "status: %d\n", result.status);
     return result.status == 200 ? 0 : 1;
 }
 
-int FetchFile(const CommandLine& line) {
+int FetchFile(const CommandLine& line, const SourceSettings& settings) {
     const std::string& name = line.operands[0];
     const std::string& address = line.operands[1];
-    auto path = FileCachePath(SettingsStore::instance().tmp(), name);
+    auto path = FileCachePath(settings.cache_dir, name);
     if (!path) {
         std::fprintf(stderr, "kivo-cli: fetch-file: '%s' cannot name a file in the cache\n",
                      name.c_str());
@@ -38,10 +38,10 @@ int FetchFile(const CommandLine& line) {
     }
     if (!CheckAddress("fetch-file", address))
         return 2;
-    std::string buffer;
-    kivo::FetchFile(name, address, &buffer, line.Has("--bypass"));
-    std::printf("bytes: %zu\npath: %s\n", buffer.size(), path->c_str());
-    if (buffer.empty()) {
+    const FetchResult file =
+        kivo::FetchFile(*MakePageSource(settings), name, address, line.Has("--bypass"));
+    std::printf("bytes: %zu\npath: %s\n", file.text.size(), path->c_str());
+    if (file.text.empty()) {
         std::fflush(stdout);
         std::fprintf(stderr, "kivo-cli: fetch-file: nothing fetched from '%s'\n", address.c_str());
         return 1;

@@ -60,7 +60,7 @@ struct Command {
     std::vector<std::string_view> operands; // names; those after `required` are optional
     std::size_t required;
     std::vector<std::string_view> help; // the first line is the usage line
-    int (*run)(const CommandLine&);
+    int (*run)(const CommandLine&, const kivo::SourceSettings&);
 };
 
 const std::vector<Command>& Commands() {
@@ -152,7 +152,7 @@ int Run(const Command& command, const std::vector<std::string>& args) {
         }
     }
     kivo::LoadSettingsFromConfigFile();
-    return command.run(line);
+    return command.run(line, kivo::CurrentSourceSettings());
 }
 
 } // namespace

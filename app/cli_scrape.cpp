@@ -15,8 +15,8 @@ namespace kivo::cli {
 
 namespace {
 
-FetchResult FetchReported(const std::string& address, bool bypass) {
-    FetchResult result = FetchPage(address, bypass);
+FetchResult FetchReported(const PageSource& source, const std::string& address, bool bypass) {
+    FetchResult result = source.Fetch(PageRequestFor(address, bypass));
     if (result.status != 200)
         std::fprintf(stderr, "kivo-cli: cannot fetch '%s' (status %d)\n", address.c_str(),
                      result.status);
@@ -29,9 +29,9 @@ FetchResult CannotRead(const std::string& source, int error) {
 }
 
 // A file path, "-" for standard input, or an address fetched through the cache.
-FetchResult Load(const std::string& source, bool bypass) {
+FetchResult Load(const PageSource& pages, const std::string& source, bool bypass) {
     if (IsWebAddress(source))
-        return FetchReported(source, bypass);
+        return FetchReported(pages, source, bypass);
     std::FILE* file = source == "-" ? stdin : std::fopen(source.c_str(), "rb");
     if (!file)
         return CannotRead(source, errno);
@@ -52,8 +52,8 @@ FetchResult Load(const std::string& source, bool bypass) {
 }
 
 template <typename Scrape>
-int ScrapeAndPrint(const FetchResult& fetched, const CommandLine& line, const std::string& source,
-                   const char* kind, Scrape scrape) {
+int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const CommandLine& line,
+                   const std::string& source, const char* kind, Scrape scrape) {
     PageResult page;
     if (fetched.status == 200)
         page = scrape(fetched.text);
@@ -62,7 +62,7 @@ int ScrapeAndPrint(const FetchResult& fetched, const CommandLine& line, const st
         std::vector<FileRequest> thumbs;
         for (const ytsrcblk& item : page.items)
             thumbs.push_back({item.code, item.thumb_url});
-        FetchFiles(thumbs, line.Has("--bypass"));
+        FetchFiles(pages, thumbs, line.Has("--bypass"));
     }
     bool ok = fetched.status == 200 && !page.failed;
     std::string json = PageJson(page, ok);
@@ -74,16 +74,16 @@ int ScrapeAndPrint(const FetchResult& fetched, const CommandLine& line, const st
 }
 
 // address is the page's own address: it names the chunk of rows and a search's text.
-int ListingFrom(const FetchResult& fetched, const CommandLine& line, const std::string& source,
-                const std::string& address) {
-    return ScrapeAndPrint(fetched, line, source, "listing", [&address](std::string_view text) {
-        return ReadListingPage(text, address);
-    });
+int ListingFrom(const PageSource& pages, const FetchResult& fetched, const CommandLine& line,
+                const std::string& source, const std::string& address) {
+    return ScrapeAndPrint(
+        pages, fetched, line, source, "listing",
+        [&address](std::string_view text) { return ReadListingPage(text, address); });
 }
 
 } // namespace
 
-int Listing(const CommandLine& line) {
+int Listing(const CommandLine& line, const SourceSettings& settings) {
     std::string source = line.operands[0];
     if (IsWebAddress(source))
         source = ListingAddress(source);
@@ -91,19 +91,24 @@ int Listing(const CommandLine& line) {
     std::string address = line.Value("--address");
     if (address.empty() && IsWebAddress(source))
         address = source;
-    return ListingFrom(Load(source, line.Has("--bypass")), line, source, address);
+    const auto pages = MakePageSource(settings);
+    return ListingFrom(*pages, Load(*pages, source, line.Has("--bypass")), line, source, address);
 }
 
-int Watch(const CommandLine& line) {
+int Watch(const CommandLine& line, const SourceSettings& settings) {
     const std::string& code = line.operands[0];
     const std::string source = line.operands.size() == 2 ? line.operands[1] : WatchURL(code);
-    return ScrapeAndPrint(Load(source, line.Has("--bypass")), line, source, "watch page",
+    const auto pages = MakePageSource(settings);
+    return ScrapeAndPrint(*pages, Load(*pages, source, line.Has("--bypass")), line, source,
+                          "watch page",
                           [&code](std::string_view text) { return ReadWatchPage(text, code); });
 }
 
-int Search(const CommandLine& line) {
+int Search(const CommandLine& line, const SourceSettings& settings) {
     std::string address = SearchURL(line.operands[0]);
-    return ListingFrom(FetchReported(address, line.Has("--bypass")), line, address, address);
+    const auto pages = MakePageSource(settings);
+    return ListingFrom(*pages, FetchReported(*pages, address, line.Has("--bypass")), line, address,
+                       address);
 }
 
 } // namespace kivo::cli

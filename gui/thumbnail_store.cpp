@@ -71,10 +71,11 @@ void ThumbnailStore::Request(TabPictures& pictures, const Key& key) {
         LowerThisThread();
         QImage image;
         if (!*cancel) {
-            std::string bytes; // from the cache, or fetched when the cache lost it
-            FetchFile(key.code, key.address, &bytes, false, cancel.get());
+            // From the cache, or fetched when the cache lost it.
+            const FetchResult file = FetchFile(*MakePageSource(CurrentSourceSettings()), key.code,
+                                               key.address, false, cancel.get());
             if (!*cancel)
-                image = DecodeThumbnail(bytes, key.size);
+                image = DecodeThumbnail(file.text, key.size);
         }
         QMetaObject::invokeMethod(
             this,

@@ -1,5 +1,6 @@
 #include "scrape/continuation_request.h"
 
+#include "model/continuation.h"
 #include "model/site.h"
 
 #include <QJsonDocument>

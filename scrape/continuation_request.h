@@ -1,12 +1,12 @@
 #pragma once
 // The POST that fetches a further page of today's site, built from its address.
 
-#include "model/continuation.h"
-
 #include <string>
 #include <vector>
 
 namespace kivo {
+
+struct Continuation;
 
 struct PostRequest {
     std::string url;

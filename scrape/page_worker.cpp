@@ -4,13 +4,16 @@
 #include "model/site.h"
 #include "scrape/fetcher.h"
 #include "scrape/modern_page.h"
+#include "scrape/page_source.h"
 
 namespace kivo {
 
 PageWorker::PageWorker(bool is_video, std::uint64_t tab_id, std::uint64_t serial, std::string addr,
-                       bool nav, bool bypass, Deliver deliver)
+                       bool nav, bool bypass, Deliver deliver,
+                       std::shared_ptr<const PageSource> source)
     : tab(tab_id), address(std::move(addr)), history_nav(nav), bypass_cache(bypass),
-      is_video_(is_video), serial_(serial), deliver_(std::move(deliver)) {
+      is_video_(is_video), serial_(serial), deliver_(std::move(deliver)),
+      source_(source ? std::move(source) : MakePageSource(CurrentSourceSettings())) {
     setStackSize(4 * 1024 * 1024);
 }
 
@@ -39,7 +42,7 @@ void PageWorker::load(LoadOutcome& out) {
     // A history navigation is started with the address of the entry it returns to.
     const std::string url = is_video_ ? WatchURL(address) : address;
     // A fresh load may use the cache; only a refresh bypasses it.
-    FetchResult page = FetchPage(url, history_nav && bypass_cache, &abort);
+    FetchResult page = source_->Fetch(PageRequestFor(url, history_nav && bypass_cache), &abort);
     out.fetched = true;
     out.result.status = page.status;
     out.cache_problem = std::move(page.cache_problem);
@@ -58,7 +61,7 @@ void PageWorker::load(LoadOutcome& out) {
     std::vector<FileRequest> thumbs;
     for (const ytsrcblk& item : out.result.items)
         thumbs.push_back({item.code, item.thumb_url});
-    FetchFiles(thumbs, bypass_cache, &abort, kThumbnailTransfers);
+    FetchFiles(*source_, thumbs, bypass_cache, &abort, kThumbnailTransfers);
 }
 
 } // namespace kivo

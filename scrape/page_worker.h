@@ -9,9 +9,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kivo {
+
+class PageSource;
 
 struct LoadOutcome {
     std::uint64_t tab = 0;    // identity of the tab the load was started for
@@ -31,8 +34,11 @@ public:
 
     using Deliver = std::function<void(LoadOutcome)>;
 
+    // The page and its thumbnails come from source; without one, from a source made with
+    // the settings of the moment.
     PageWorker(bool is_video, std::uint64_t tab, std::uint64_t serial, std::string address,
-               bool history_nav, bool bypass_cache, Deliver deliver);
+               bool history_nav, bool bypass_cache, Deliver deliver,
+               std::shared_ptr<const PageSource> source = nullptr);
 
     const std::uint64_t tab; // tab identity, stable across moves and closes
     const std::string address;
@@ -51,22 +57,25 @@ private:
     const bool is_video_;
     const std::uint64_t serial_;
     Deliver deliver_;
+    const std::shared_ptr<const PageSource> source_;
 };
 
 class TSearchThread : public PageWorker {
 public:
     TSearchThread(std::uint64_t tab, std::uint64_t serial, std::string address, bool history_nav,
-                  bool bypass_cache, Deliver deliver)
+                  bool bypass_cache, Deliver deliver,
+                  std::shared_ptr<const PageSource> source = nullptr)
         : PageWorker(false, tab, serial, std::move(address), history_nav, bypass_cache,
-                     std::move(deliver)) {}
+                     std::move(deliver), std::move(source)) {}
 };
 
 class TVideoThread : public PageWorker {
 public:
     TVideoThread(std::uint64_t tab, std::uint64_t serial, std::string address, bool history_nav,
-                 bool bypass_cache, Deliver deliver)
+                 bool bypass_cache, Deliver deliver,
+                 std::shared_ptr<const PageSource> source = nullptr)
         : PageWorker(true, tab, serial, std::move(address), history_nav, bypass_cache,
-                     std::move(deliver)) {}
+                     std::move(deliver), std::move(source)) {}
 };
 
 } // namespace kivo

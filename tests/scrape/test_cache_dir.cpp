@@ -37,8 +37,18 @@ class TestCacheDir : public QObject {
     QTemporaryDir base_;
 
     std::string url(const QString& target) const { return site_.url(target).toStdString(); }
+    std::string cacheDir() const { return kivo::SettingsStore::instance().tmp(); }
     QString cachePath(const std::string& address) const {
-        return QString::fromStdString(kivo::PageCachePath(address));
+        return QString::fromStdString(kivo::PageCachePath(cacheDir(), address));
+    }
+    // A source with the cache folder the test chose.
+    std::shared_ptr<const kivo::PageSource> source() const {
+        kivo::SourceSettings settings;
+        settings.cache_dir = cacheDir();
+        return kivo::MakePageSource(settings);
+    }
+    kivo::FetchResult fetch(const std::string& address) const {
+        return source()->Fetch(kivo::PageRequestFor(address));
     }
 
 private slots:
@@ -122,18 +132,19 @@ private slots:
         const std::string address = url("/page.html?planted-" + kind.left(5));
         QVERIFY(WriteBytes(cachePath(address), "planted"));
         site_.resetCounts();
-        auto result = kivo::FetchPage(address, false);
+        auto result = fetch(address);
         QCOMPARE(result.status, 200);
         QVERIFY(result.text != "planted");
         QCOMPARE(QString::fromStdString(result.cache_problem), reason);
         QCOMPARE(site_.totalRequests(), 1);
         QCOMPARE(ReadBytes(cachePath(address)), QByteArray("planted"));
 
-        std::string buffer = "untouched";
         QVERIFY(WriteBytes(dir + "planted-thumb", "planted"));
-        kivo::FetchFile("planted-thumb", url("/thumb.png"), &buffer, false);
-        QCOMPARE(QByteArray::fromStdString(buffer),
+        const kivo::FetchResult file =
+            kivo::FetchFile(*source(), "planted-thumb", url("/thumb.png"), false);
+        QCOMPARE(QByteArray::fromStdString(file.text),
                  ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
+        QCOMPARE(QString::fromStdString(file.cache_problem), reason);
         QCOMPARE(ReadBytes(dir + "planted-thumb"), QByteArray("planted"));
     }
 
@@ -144,7 +155,7 @@ private slots:
         QVERIFY(QFile::link(outside, cachePath(address)));
         site_.resetCounts();
 
-        auto result = kivo::FetchPage(address, false);
+        auto result = fetch(address);
         QCOMPARE(result.status, 200);
         QVERIFY(result.text != "secret");
         QCOMPARE(site_.totalRequests(), 1);
@@ -180,9 +191,9 @@ private slots:
         site_.resetCounts();
 
         auto fetches = std::async(std::launch::async, [&] {
-            std::string buffer;
-            kivo::FetchFile(("thumb-" + kind).toStdString(), url("/thumb.png"), &buffer, false);
-            return std::make_pair(kivo::FetchPage(address, false), buffer);
+            kivo::FetchResult file = kivo::FetchFile(*source(), ("thumb-" + kind).toStdString(),
+                                                     url("/thumb.png"), false);
+            return std::make_pair(fetch(address), std::move(file.text));
         });
         const bool done = fetches.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         // Opening the other end frees a reader stuck in open(), so the test can end.

@@ -1,4 +1,4 @@
-// FetchPage and FetchFile against the local HTTPS site.
+// Pages and files from the built-in client through the cache, against the local HTTPS site.
 
 #include "model/continuation.h"
 #include "scrape/fetcher.h"
@@ -38,21 +38,33 @@ class TestFetcher : public QObject {
 
     FixtureSite site_;
     std::unique_ptr<TestEnv> env_;
+    std::shared_ptr<const kivo::PageSource> source_;
 
     std::string url(const QString& target) const { return site_.url(target).toStdString(); }
     QString cachePath(const std::string& address) const {
-        return QString::fromStdString(kivo::PageCachePath(address));
+        return QString::fromStdString(kivo::PageCachePath(env_->cacheDir().toStdString(), address));
+    }
+    kivo::FetchResult fetch(const std::string& address, bool bypass,
+                            const std::atomic<bool>* abort = nullptr) const {
+        return source_->Fetch(kivo::PageRequestFor(address, bypass), abort);
+    }
+    kivo::FetchResult fetchFile(const std::string& name, const std::string& address,
+                                bool bypass) const {
+        return kivo::FetchFile(*source_, name, address, bypass);
     }
 
 private slots:
     void initTestCase() {
         QVERIFY(site_.start());
         env_ = std::make_unique<TestEnv>(&site_);
+        kivo::SourceSettings settings;
+        settings.cache_dir = env_->cacheDir().toStdString();
+        source_ = kivo::MakePageSource(settings);
     }
 
     void emptyAddressIsNotFetched() {
         site_.resetCounts();
-        auto result = kivo::FetchPage("", false);
+        auto result = fetch("", false);
         QCOMPARE(result.status, 404);
         QVERIFY(result.text.empty());
         QCOMPARE(site_.totalRequests(), 0);
@@ -60,7 +72,7 @@ private slots:
     }
 
     void fileFromSite() {
-        auto result = kivo::FetchPage(url("/page.html"), false);
+        auto result = fetch(url("/page.html"), false);
         QCOMPARE(result.status, 200);
         QCOMPARE(QByteArray::fromStdString(result.text),
                  ReadBytes(KIVO_TEST_DIR "/fixtures/site/page.html"));
@@ -70,18 +82,18 @@ private slots:
         const QString target = "/results?q=cached";
         site_.setBody(target, "first");
         site_.resetCounts();
-        auto first = kivo::FetchPage(url(target), false);
+        auto first = fetch(url(target), false);
         QCOMPARE(first.status, 200);
         QCOMPARE(first.text, std::string("first"));
         QCOMPARE(ReadBytes(cachePath(url(target))), QByteArray("first"));
 
         site_.setBody(target, "second");
-        auto again = kivo::FetchPage(url(target), false);
+        auto again = fetch(url(target), false);
         QCOMPARE(again.status, 200);
         QCOMPARE(again.text, std::string("first"));
         QCOMPARE(site_.requestCount(target), 1);
 
-        auto bypassed = kivo::FetchPage(url(target), true);
+        auto bypassed = fetch(url(target), true);
         QCOMPARE(bypassed.status, 200);
         QCOMPARE(bypassed.text, std::string("second"));
         QCOMPARE(site_.requestCount(target), 2);
@@ -125,7 +137,7 @@ private slots:
             site_.setStatus(target, status, site_.origin() + redirectTarget);
         site_.resetCounts();
 
-        auto result = kivo::FetchPage(url(target), false);
+        auto result = fetch(url(target), false);
         QCOMPARE(result.status, expected);
         QVERIFY(result.text.empty());
         QCOMPARE(QString::fromStdString(result.reason),
@@ -138,9 +150,8 @@ private slots:
     // Pages and pictures alike ask as a desktop browser with the consent cookie, so the site
     // serves the page rather than its consent page.
     void asksAsADesktopBrowser() {
-        kivo::FetchPage(url("/page.html?headers"), true);
-        std::string buffer;
-        kivo::FetchFile("headers-thumb", url("/thumb.png?headers"), &buffer, true);
+        fetch(url("/page.html?headers"), true);
+        fetchFile("headers-thumb", url("/thumb.png?headers"), true);
         for (const QString target : {"/page.html?headers", "/thumb.png?headers"}) {
             QCOMPARE(site_.lastHeaders(target),
                      QStringLiteral("host,user-agent,accept-language,cookie"));
@@ -163,7 +174,7 @@ private slots:
         next.gl = "GB";
         next.search_text = "a b";
         const std::string address = kivo::ContinuationAddress(next);
-        auto page = kivo::FetchPage(address, false);
+        auto page = fetch(address, false);
         QCOMPARE(page.status, 200);
         QCOMPARE(QByteArray::fromStdString(page.text), QByteArray("{\"page\": 2}"));
         const QJsonObject body = QJsonDocument::fromJson(site_.lastPosted(target)).object();
@@ -177,11 +188,11 @@ private slots:
         QCOMPARE(site_.lastHeader(target, "X-YouTube-Client-Version"), QString("2.20260123.01.00"));
         QCOMPARE(site_.lastHeader(target, "Content-Type"), QString("application/json"));
 
-        page = kivo::FetchPage(kivo::WithRowsOffset(address, 20), false);
+        page = fetch(kivo::WithRowsOffset(address, 20), false);
         QCOMPARE(page.status, 200);
         QCOMPARE(site_.requestCount(target), 1);
-        QCOMPARE(kivo::PageCachePath(kivo::WithRowsOffset(address, 20)),
-                 kivo::PageCachePath(address));
+        QCOMPARE(cachePath(kivo::WithRowsOffset(address, 20)), cachePath(address));
+        QVERIFY(QFile::exists(cachePath(address)));
     }
 
     void postSendsBodyAndItsHeaders() {
@@ -204,7 +215,7 @@ private slots:
         const int port = kivo::test::UnusedLoopbackPort();
         QVERIFY(port > 0);
         const std::string address = "https://127.0.0.1:" + std::to_string(port) + "/page.html";
-        auto result = kivo::FetchPage(address, false);
+        auto result = fetch(address, false);
         QCOMPARE(result.status, 0);
         QVERIFY(result.text.empty());
         QCOMPARE(result.reason, "Connection refused by 127.0.0.1:" + std::to_string(port) + ".");
@@ -215,7 +226,7 @@ private slots:
         FixtureSite stranger({}, true); // its own certificate, not the one in SSL_CERT_FILE
         QVERIFY(stranger.start());
         const std::string address = (stranger.origin() + "/page.html").toStdString();
-        auto result = kivo::FetchPage(address, false);
+        auto result = fetch(address, false);
         QCOMPARE(result.status, 0);
         QVERIFY(result.text.empty());
         const QString reason = QString::fromStdString(result.reason);
@@ -244,7 +255,7 @@ private slots:
         bundle.close();
         qputenv("SSL_CERT_FILE", bundle.fileName().toUtf8());
         const std::string address = (bigSite.origin() + "/big.bin").toStdString();
-        auto result = kivo::FetchPage(address, false);
+        auto result = fetch(address, false);
         qputenv("SSL_CERT_FILE", savedCa);
         QCOMPARE(result.status, 0);
         QVERIFY(result.text.empty());
@@ -263,7 +274,7 @@ private slots:
         });
         QElapsedTimer timer;
         timer.start();
-        auto result = kivo::FetchPage(url(target), false, &abort);
+        auto result = fetch(url(target), false, &abort);
         const qint64 elapsed = timer.elapsed();
         stopper.join();
         QCOMPARE(result.status, 0);
@@ -283,7 +294,7 @@ private slots:
     }
 
     void successHasNoReason() {
-        auto result = kivo::FetchPage(url("/page.html?reasonless"), true);
+        auto result = fetch(url("/page.html?reasonless"), true);
         QCOMPARE(result.status, 200);
         QVERIFY(result.reason.empty());
         QVERIFY(result.cache_problem.empty());
@@ -300,10 +311,10 @@ private slots:
         QFETCH(bool, abortable);
         std::atomic<bool> abort{false};
         const std::atomic<bool>* flag = abortable ? &abort : nullptr;
-        QCOMPARE(kivo::FetchPage(url("/page.html?warm"), true, flag).status, 200);
+        QCOMPARE(fetch(url("/page.html?warm"), true, flag).status, 200);
         const int before = site_.connectionCount();
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(kivo::FetchPage(url("/page.html?reuse"), true, flag).status, 200);
+            QCOMPARE(fetch(url("/page.html?reuse"), true, flag).status, 200);
         QCOMPARE(site_.connectionCount(), before);
     }
 
@@ -319,7 +330,7 @@ private slots:
             threads.emplace_back([this, t, &good] {
                 const std::string address = url(QStringLiteral("/results?q=thread%1").arg(t));
                 for (int round = 0; round < kRounds; ++round) {
-                    auto result = kivo::FetchPage(address, true);
+                    auto result = fetch(address, true);
                     if (result.status == 200 && result.text == "body of " + std::to_string(t))
                         ++good[t];
                 }
@@ -331,14 +342,14 @@ private slots:
             QCOMPARE(good[t], kRounds);
     }
 
-    // FetchFile
+    // Files taken from pages
 
     void fileNameIsDecoded() {
-        std::string buffer;
-        kivo::FetchFile("abc&amp;x", url("/thumb.png"), &buffer, false);
+        const kivo::FetchResult file = fetchFile("abc&amp;x", url("/thumb.png"), false);
         const QByteArray png = ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png");
         QVERIFY(!png.isEmpty());
-        QCOMPARE(QByteArray::fromStdString(buffer), png);
+        QCOMPARE(file.status, 200);
+        QCOMPARE(QByteArray::fromStdString(file.text), png);
         QCOMPARE(ReadBytes(env_->cacheDir() + "abc&x"), png);
         QVERIFY(!QFile::exists(env_->cacheDir() + "abc&amp;x"));
     }
@@ -346,9 +357,8 @@ private slots:
     void addressIsDecoded() {
         site_.setBody("/vi?a=1&b=2", "picture");
         site_.resetCounts();
-        std::string buffer;
-        kivo::FetchFile("decoded-address", url("/vi?a=1&amp;b=2"), &buffer, false);
-        QCOMPARE(buffer, std::string("picture"));
+        QCOMPARE(fetchFile("decoded-address", url("/vi?a=1&amp;b=2"), false).text,
+                 std::string("picture"));
         QCOMPARE(site_.requestCount("/vi?a=1&b=2"), 1);
     }
 
@@ -375,9 +385,11 @@ private slots:
         QFETCH(QString, address);
         const QStringList before = CacheEntries(env_->cacheDir());
         site_.resetCounts();
-        std::string buffer = "untouched";
-        kivo::FetchFile(name.toStdString(), address.isEmpty() ? "" : url(address), &buffer, true);
-        QCOMPARE(buffer, std::string("untouched"));
+        const kivo::FetchResult file =
+            fetchFile(name.toStdString(), address.isEmpty() ? "" : url(address), true);
+        QCOMPARE(file.status, 404);
+        QVERIFY(file.text.empty());
+        QVERIFY(!file.reason.empty());
         QCOMPARE(site_.totalRequests(), 0);
         QCOMPARE(CacheEntries(env_->cacheDir()), before);
     }
@@ -393,13 +405,14 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, status);
         site_.setStatus(target, status, site_.origin() + "/thumb.png");
-        std::string buffer = "old";
-        kivo::FetchFile("failed-" + std::to_string(status), url(target), &buffer, false);
-        QVERIFY(buffer.empty());
+        const kivo::FetchResult file =
+            fetchFile("failed-" + std::to_string(status), url(target), false);
+        QCOMPARE(file.status, status);
+        QVERIFY(file.text.empty());
         QVERIFY(!QFile::exists(env_->cacheDir() + "failed-" + QString::number(status)));
     }
 
-    void bufferFilledFromCache() {
+    void fileFromCacheUntilBypassed() {
         QFile cached(env_->cacheDir() + "from-cache");
         QVERIFY(cached.open(QIODevice::WriteOnly));
         cached.write("cached bytes");
@@ -407,21 +420,14 @@ private slots:
         site_.setBody("/thumb-for-cache", "network bytes");
         site_.resetCounts();
 
-        std::string buffer;
-        kivo::FetchFile("from-cache", url("/thumb-for-cache"), &buffer, false);
-        QCOMPARE(buffer, std::string("cached bytes"));
+        QCOMPARE(fetchFile("from-cache", url("/thumb-for-cache"), false).text,
+                 std::string("cached bytes"));
         QCOMPARE(site_.totalRequests(), 0);
 
-        kivo::FetchFile("from-cache", url("/thumb-for-cache"), &buffer, true);
-        QCOMPARE(buffer, std::string("network bytes"));
+        QCOMPARE(fetchFile("from-cache", url("/thumb-for-cache"), true).text,
+                 std::string("network bytes"));
         QCOMPARE(site_.requestCount("/thumb-for-cache"), 1);
         QCOMPARE(ReadBytes(cached.fileName()), QByteArray("network bytes"));
-    }
-
-    void storesWithoutBuffer() {
-        kivo::FetchFile("no-buffer", url("/thumb.png"), nullptr, false);
-        QCOMPARE(ReadBytes(env_->cacheDir() + "no-buffer"),
-                 ReadBytes(KIVO_TEST_DIR "/fixtures/site/thumb.png"));
     }
 
     // Several files at once, and the limits of one transfer
@@ -437,7 +443,8 @@ private slots:
             requests.push_back({"pool-" + std::to_string(i), url(target)});
         }
         site_.resetCounts();
-        std::thread fetching([&] { kivo::FetchFiles(requests, false, nullptr, kAtOnce); });
+        std::thread fetching(
+            [&] { kivo::FetchFiles(*source_, requests, false, nullptr, kAtOnce); });
         auto release = qScopeGuard([&] {
             for (int i = 0; i < kFiles; ++i)
                 site_.release(QStringLiteral("/pool/%1.jpg").arg(i));
@@ -471,7 +478,7 @@ private slots:
         std::atomic<bool> abort{false};
         std::atomic<bool> done{false};
         std::thread fetching([&] {
-            kivo::FetchFiles(requests, false, &abort, kAtOnce);
+            kivo::FetchFiles(*source_, requests, false, &abort, kAtOnce);
             done = true;
         });
         auto stop = qScopeGuard([&] {
@@ -495,20 +502,22 @@ private slots:
     void timeLimitEndsADrippingTransfer() {
         QFETCH(bool, page);
         const kivo::TimeLimits saved = kivo::CurrentTimeLimits();
-        kivo::SetTimeLimits({std::chrono::milliseconds(400), std::chrono::milliseconds(400)});
+        // The other kind's limit outlasts the drip, so a transfer held to it would end well.
+        const std::chrono::milliseconds shortLimit(400), longLimit(60000);
+        kivo::SetTimeLimits({page ? shortLimit : longLimit, page ? longLimit : shortLimit});
         auto restore = qScopeGuard([&] { kivo::SetTimeLimits(saved); });
         const QString target = page ? "/drip/page" : "/drip/file";
         site_.setBody(target, QByteArray(100, 'x'));
         site_.setDrip(target, 100); // ten bytes a second: too fast for the stall guard
         if (page) {
-            const auto result = kivo::FetchPage(url(target), true);
+            const auto result = fetch(url(target), true);
             QCOMPARE(result.status, 0);
             QVERIFY(result.text.empty());
             QVERIFY(!QFile::exists(cachePath(url(target))));
         } else {
-            std::string buffer;
-            kivo::FetchFile("dripped", url(target), &buffer, true);
-            QVERIFY(buffer.empty());
+            const kivo::FetchResult file = fetchFile("dripped", url(target), true);
+            QCOMPARE(file.status, 0);
+            QVERIFY(file.text.empty());
             QVERIFY(!QFile::exists(env_->cacheDir() + "dripped"));
         }
     }
@@ -533,8 +542,8 @@ private slots:
             std::vector<std::thread> threads;
             for (int i = 0; i < kAtOnce; ++i)
                 threads.emplace_back([&, i] {
-                    const auto result = kivo::FetchPage(url(QStringLiteral("/many/%1").arg(i)),
-                                                        true, abortable ? &abort : nullptr);
+                    const auto result = fetch(url(QStringLiteral("/many/%1").arg(i)), true,
+                                              abortable ? &abort : nullptr);
                     if (result.status == 200 && result.text == "page " + std::to_string(i))
                         ++good;
                 });
