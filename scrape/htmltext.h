@@ -1,6 +1,9 @@
 #pragma once
-// Marker searches and cleaning of HTML fragments. Pure functions over byte strings;
-// positions are 0-based byte offsets (one less than the 1-based positions of the rules).
+// Marker searches and cleaning of HTML fragments; model/entities.h decodes the references.
+// Pure functions over byte strings; positions are 0-based byte offsets (one less than the
+// 1-based positions of the rules).
+
+#include "model/entities.h"
 
 #include <cstddef>
 #include <optional>
@@ -22,7 +25,6 @@ Span TextBetween(std::string_view text, std::string_view start_marker, std::stri
 Span TextBetweenAfter(std::string_view text, std::string_view first, std::string_view second,
                       std::string_view end_marker, std::size_t from = 0);
 
-std::string DecodeEntities(std::string_view text);
 std::string StripTags(std::string_view text);
 // Removes every byte <= 32 from both ends.
 std::string_view Trim(std::string_view text);
