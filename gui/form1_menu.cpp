@@ -3,7 +3,6 @@
 
 #include "gui/form1.h"
 #include "model/site.h"
-#include "scrape/htmltext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -48,7 +47,7 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
     const int t = state_.IndexOf(tab_id);
     if (t < 0)
         return;
-    const std::string title = DecodeEntities(item.title);
+    const std::string& title = item.title;
     switch (command) {
     case ItemCommand::Open:
     case ItemCommand::OpenInNewTab:

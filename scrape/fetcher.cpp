@@ -1,12 +1,12 @@
 #include "scrape/fetcher.h"
 
 #include "model/continuation.h"
+#include "model/entities.h"
 #include "model/settings.h"
 #include "model/web_address.h"
 #include "scrape/cache_dir.h"
 #include "scrape/continuation_request.h"
 #include "scrape/downloader_command.h"
-#include "scrape/htmltext.h"
 #include "scrape/http_client.h"
 
 #include <QByteArrayView>
@@ -131,6 +131,10 @@ FetchResult FetchPage(const std::string& page_address, bool bypass_cache,
     return result;
 }
 
+std::string FileAddress(std::string_view address) {
+    return DecodeEntities(address);
+}
+
 void FetchFile(const std::string& name, const std::string& address, std::string* buffer,
                bool bypass_cache, const std::atomic<bool>* abort,
                std::chrono::milliseconds time_limit) {
@@ -140,7 +144,7 @@ void FetchFile(const std::string& name, const std::string& address, std::string*
     const auto path = FileCachePath(settings.tmp, name);
     if (!path)
         return;
-    const std::string decoded_address = DecodeEntities(address);
+    const std::string decoded_address = FileAddress(address);
 
     if (!bypass_cache) {
         if (auto cached = ReadCached(settings, *path)) {

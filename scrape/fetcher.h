@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kivo {
@@ -37,8 +38,12 @@ struct FetchResult {
 FetchResult FetchPage(const std::string& address, bool bypass_cache,
                       const std::atomic<bool>* abort = nullptr);
 
-// Stores address's content in the cache under name (after entity decoding). When buffer is
-// given it receives the bytes (from the cache or the network).
+// The address FetchFile fetches for address: a picture's address is kept as the page's
+// markup writes it ("&amp;" for "&"), so its references are decoded.
+std::string FileAddress(std::string_view address);
+
+// Stores FileAddress(address)'s content in the cache under name (after entity decoding). When
+// buffer is given it receives the bytes (from the cache or the network).
 // A positive time_limit bounds a transfer of the built-in client; else the file time limit
 // does.
 void FetchFile(const std::string& name, const std::string& address, std::string* buffer,

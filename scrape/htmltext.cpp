@@ -63,6 +63,10 @@ std::string StripTags(std::string_view text) {
     return out;
 }
 
+std::string PlainText(std::string_view markup) {
+    return DecodeEntities(StripTags(markup));
+}
+
 std::string_view Trim(std::string_view text) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!text.empty() && blank(text.front()))

@@ -3,8 +3,6 @@
 // Pure functions over byte strings; positions are 0-based byte offsets (one less than the
 // 1-based positions of the rules).
 
-#include "model/entities.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,6 +24,9 @@ Span TextBetweenAfter(std::string_view text, std::string_view first, std::string
                       std::string_view end_marker, std::size_t from = 0);
 
 std::string StripTags(std::string_view text);
+// The text a piece of markup shows: tags dropped, then references decoded, so an escaped
+// "&lt;b&gt;" stays text.
+std::string PlainText(std::string_view markup);
 // Removes every byte <= 32 from both ends.
 std::string_view Trim(std::string_view text);
 

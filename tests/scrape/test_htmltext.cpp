@@ -20,6 +20,8 @@ private slots:
     void textBetweenAfter();
     void stripTags_data();
     void stripTags();
+    void plainText_data();
+    void plainText();
     void trim_data();
     void trim();
     void pageTitle_data();
@@ -133,6 +135,23 @@ void TestHtmlText::stripTags() {
     QFETCH(QByteArray, in);
     QFETCH(QByteArray, out);
     QCOMPARE(Bytes(StripTags(Str(in))), out);
+}
+
+void TestHtmlText::plainText_data() {
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("tags then references")
+        << QByteArray("<b>Fish</b> &amp; <i>Chips</i>") << QByteArray("Fish & Chips");
+    // Decoded after the tags went, an escaped tag stays text.
+    QTest::newRow("escaped tag kept")
+        << QByteArray("&lt;b&gt;x&lt;/b&gt;") << QByteArray("<b>x</b>");
+    QTest::newRow("decoded once") << QByteArray("&amp;lt;") << QByteArray("&lt;");
+}
+
+void TestHtmlText::plainText() {
+    QFETCH(QByteArray, in);
+    QFETCH(QByteArray, out);
+    QCOMPARE(Bytes(PlainText(Str(in))), out);
 }
 
 void TestHtmlText::trim_data() {
