@@ -1,5 +1,7 @@
 #include "app/cli_json.h"
 
+#include "scrape/fetcher.h"
+
 #include <cstdio>
 
 namespace kivo::cli {
@@ -187,7 +189,7 @@ std::string PageJson(const PageResult& page, bool ok) {
         json.String("meta_age", item.meta_age);
         json.String("meta_views", item.meta_views);
         json.String("description", item.description);
-        json.String("thumb_url", item.thumb_url);
+        json.String("thumb_url", FileAddress(item.thumb_url));
         json.String("duration", item.duration);
         json.String("video_count", item.video_count);
         json.Bool("is_playlist", item.is_playlist);

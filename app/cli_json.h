@@ -39,7 +39,8 @@ private:
     std::vector<Level> levels_;
 };
 
-// The page as kivo-cli prints it. ok is whether the load succeeded.
+// The page as kivo-cli prints it: the records' plain texts, and each picture's address as
+// it is fetched. ok is whether the load succeeded.
 std::string PageJson(const PageResult& page, bool ok);
 
 } // namespace kivo::cli

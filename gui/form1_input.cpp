@@ -4,7 +4,6 @@
 #include "gui/form1.h"
 #include "gui/thumb_box.h"
 #include "model/site.h"
-#include "scrape/htmltext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -189,7 +188,7 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
     const int t = model_.IndexOf(tab_id);
     if (t < 0)
         return;
-    const std::string title = DecodeEntities(item.title);
+    const std::string& title = item.title;
     switch (command) {
     case ItemCommand::Open:
     case ItemCommand::OpenInNewTab:

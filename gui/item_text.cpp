@@ -5,8 +5,8 @@
 namespace kivo {
 
 std::vector<std::string> ItemLines(const ytsrcblk& item, bool watch_page) {
-    std::vector<std::string> lines{DecodeEntities(item.title), std::string()};
-    const std::string uploader = DecodeEntities(item.uploader);
+    std::vector<std::string> lines{item.title, std::string()};
+    const std::string& uploader = item.uploader;
     if (item.is_playlist) {
         lines.push_back(uploader + " - " + std::string(Trim(item.video_count)));
         return lines;
@@ -15,7 +15,7 @@ std::vector<std::string> ItemLines(const ytsrcblk& item, bool watch_page) {
     lines.push_back(item.duration + " | " + uploader + separator + item.meta_age +
                     " :: " + item.meta_views);
     lines.emplace_back();
-    lines.push_back(DecodeEntities(item.description));
+    lines.push_back(item.description);
     return lines;
 }
 

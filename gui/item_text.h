@@ -9,9 +9,8 @@
 namespace kivo {
 
 // Title, an empty line, then the uploader line; a video adds an empty line and its
-// description. Page texts are entity-decoded; duration, age, views and video count are shown
-// as stored. Watch pages put nothing between the uploader and the age (related videos have
-// no age), listings " - ".
+// description. Every text is shown as the record holds it (plain text). Watch pages put
+// nothing between the uploader and the age (related videos have no age), listings " - ".
 std::vector<std::string> ItemLines(const ytsrcblk& item, bool watch_page);
 
 } // namespace kivo

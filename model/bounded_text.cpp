@@ -5,8 +5,6 @@ namespace kivo {
 namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6"; // "…"
-// The longest character reference worth keeping whole, "&#x10FFFF;" or a long name.
-constexpr std::size_t kLongestReference = 12;
 
 bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -31,12 +29,6 @@ std::string BoundText(std::string_view text, std::size_t max_bytes) {
         --cut;
     if (IsContinuation(text[cut]))
         cut = max_bytes - kEllipsis.size();
-    // "&amp" without its ";" would show as it stands once the rest is decoded.
-    const std::size_t from = cut > kLongestReference ? cut - kLongestReference : 0;
-    const std::size_t amp = text.substr(from, cut - from).rfind('&');
-    if (amp != std::string_view::npos &&
-        text.substr(from + amp, cut - from - amp).find(';') == std::string_view::npos)
-        cut = from + amp;
     std::string out(text.substr(0, cut));
     out += kEllipsis;
     return out;

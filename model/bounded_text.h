@@ -16,8 +16,7 @@ inline constexpr std::size_t kSnippetBytes = 5000;       // an item's lines of d
 inline constexpr std::size_t kShortBytes = 200;          // ages, views, durations, captions
 
 // The text when it has at most max_bytes bytes; else its start, cut between two UTF-8
-// characters and before a character reference it would split, followed by "…", all in at
-// most max_bytes bytes.
+// characters, followed by "…", all in at most max_bytes bytes.
 std::string BoundText(std::string_view text, std::size_t max_bytes);
 
 // Every text of the page that is shown, bounded. Codes and addresses are left alone.

@@ -18,7 +18,7 @@ std::optional<std::vector<cp_entry>> ParsePlaylist(std::string_view data) {
         return std::nullopt;
     std::vector<cp_entry> entries;
     for (std::size_t i = 1; i + 1 < lines.size(); i += 2)
-        entries.push_back({lines[i + 1], lines[i]});
+        entries.push_back({lines[i + 1], TitleFromLine(lines[i])});
     return entries;
 }
 

@@ -41,7 +41,7 @@ template <class Entry> PageListRead<Entry> ReadPageList(const std::vector<std::s
         Entry e;
         e.is_video = lines[i] != "0";
         read.whole = read.whole && (lines[i] == "0" || lines[i] == "1");
-        e.title = lines[i + 1];
+        e.title = TitleFromLine(lines[i + 1]);
         e.url = lines[i + 2];
         read.entries.push_back(std::move(e));
     }

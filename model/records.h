@@ -1,5 +1,7 @@
 #pragma once
-// Plain records cut out of the site's pages.
+// Plain records cut out of the site's pages. Every text (titles, uploaders, descriptions,
+// ages, captions) is plain UTF-8: the readers decode the page's character references once,
+// and nothing after them decodes again. Codes, queries and addresses are the ones to use.
 
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ struct ytsrcblk {
     std::string meta_age;
     std::string meta_views;
     std::string description;
+    // As the page's markup writes it ("&amp;" for "&"); FileAddress gives the one fetched.
     std::string thumb_url;
     std::string duration;
     std::string video_count;

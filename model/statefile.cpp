@@ -1,5 +1,6 @@
 #include "model/statefile.h"
 
+#include "model/entities.h"
 #include "model/regular_file.h"
 
 #include <QDateTime>
@@ -133,6 +134,17 @@ std::string CodeLine(std::string_view code) {
             out += c;
     }
     return out;
+}
+
+std::string TitleFromLine(std::string_view line) {
+    if (line.find('&') == std::string_view::npos || !EveryAmpersandIsReference(line))
+        return std::string(line);
+    // "&#10;" decodes to a line break, which the title's line cannot hold.
+    std::string decoded = TitleLine(DecodeEntities(line));
+    // A decoded title that still looks escaped would be decoded again at the next read.
+    if (decoded.find('&') != std::string::npos && EveryAmpersandIsReference(decoded))
+        return std::string(line);
+    return decoded;
 }
 
 } // namespace kivo

@@ -58,4 +58,12 @@ private:
 std::string TitleLine(std::string_view title);
 std::string CodeLine(std::string_view code);
 
+// The title a title line holds. Titles are written as plain text, but files of earlier
+// versions may hold them escaped for HTML ("Tom &amp; Jerry"): a line is taken as escaped,
+// and decoded, when every "&" in it starts a character reference and the decoded title would
+// not be taken as escaped again; anything else reads as it stands. So a title read once reads
+// the same after every later write; only a plain title made of references alone ("a &amp; b")
+// cannot be told from an escaped one and reads decoded.
+std::string TitleFromLine(std::string_view line);
+
 } // namespace kivo

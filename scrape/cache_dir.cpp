@@ -1,7 +1,7 @@
 #include "scrape/cache_dir.h"
 
+#include "model/entities.h"
 #include "model/regular_file.h"
-#include "scrape/htmltext.h"
 
 #include <cerrno>
 #include <fcntl.h>

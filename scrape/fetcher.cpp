@@ -1,12 +1,16 @@
 #include "scrape/fetcher.h"
 
+#include "model/entities.h"
 #include "scrape/cache_dir.h"
-#include "scrape/htmltext.h"
 
 #include <algorithm>
 #include <thread>
 
 namespace kivo {
+
+std::string FileAddress(std::string_view address) {
+    return DecodeEntities(address);
+}
 
 FetchResult FetchFile(const PageSource& source, const std::string& name, const std::string& address,
                       bool bypass_cache, const std::atomic<bool>* abort) {
@@ -17,7 +21,7 @@ FetchResult FetchFile(const PageSource& source, const std::string& name, const s
         return result;
     }
     PageRequest request;
-    request.address = DecodeEntities(address);
+    request.address = FileAddress(address);
     request.file_name = name;
     request.bypass_cache = bypass_cache;
     request.time_limit = CurrentTimeLimits().file;

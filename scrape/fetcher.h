@@ -6,9 +6,14 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kivo {
+
+// The address FetchFile fetches for address: a picture's address is kept as the page's
+// markup writes it ("&amp;" for "&"), so its references are decoded.
+std::string FileAddress(std::string_view address);
 
 // The file at address, cached under name (both entity-decoded). A 404 without any transfer
 // when either is empty or name would not name a file directly inside the cache directory.

@@ -1,6 +1,7 @@
 #pragma once
-// Marker searches and cleaning of HTML fragments. Pure functions over byte strings;
-// positions are 0-based byte offsets (one less than the 1-based positions of the rules).
+// Marker searches and cleaning of HTML fragments; model/entities.h decodes the references.
+// Pure functions over byte strings; positions are 0-based byte offsets (one less than the
+// 1-based positions of the rules).
 
 #include <cstddef>
 #include <optional>
@@ -22,8 +23,10 @@ Span TextBetween(std::string_view text, std::string_view start_marker, std::stri
 Span TextBetweenAfter(std::string_view text, std::string_view first, std::string_view second,
                       std::string_view end_marker, std::size_t from = 0);
 
-std::string DecodeEntities(std::string_view text);
 std::string StripTags(std::string_view text);
+// The text a piece of markup shows: tags dropped, then references decoded, so an escaped
+// "&lt;b&gt;" stays text.
+std::string PlainText(std::string_view markup);
 // Removes every byte <= 32 from both ends.
 std::string_view Trim(std::string_view text);
 

@@ -18,8 +18,8 @@ QJsonValue At(const QJsonValue& value, std::initializer_list<std::string_view> k
 std::string Text(const QJsonValue& value);
 std::string TextAt(const QJsonValue& value, std::initializer_list<std::string_view> keys);
 
-// "&" written as "&amp;": item titles, uploaders, descriptions and thumbnail addresses are
-// kept the way the classic pages held them, and the view decodes them.
+// "&" written as "&amp;": a thumbnail's address is kept as the classic markup writes it,
+// and FetchFile decodes it.
 std::string EscapeAmpersands(std::string_view text);
 
 // From a list of {"url", "width", "height"}: the address whose width is nearest to width

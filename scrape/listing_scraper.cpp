@@ -1,5 +1,6 @@
 #include "scrape/listing_scraper.h"
 
+#include "model/entities.h"
 #include "scrape/htmltext.h"
 
 #include <utility>
@@ -47,18 +48,20 @@ std::size_t NestedEnd(std::string_view text, std::size_t from, std::string_view 
 void FillItem(ytsrcblk& item, std::string_view text) {
     item.code = DecodeEntities(Between(text, " href=\"/watch?v=", "\""));
     item.is_playlist = Contains(item.code, "&list=");
-    item.description = StripTags(BetweenAfter(text, "yt-lockup-description", ">", "</div>"));
+    item.description = PlainText(BetweenAfter(text, "yt-lockup-description", ">", "</div>"));
+    // Left as the markup writes it: FetchFile decodes the address it fetches.
     item.thumb_url = ThumbURL(text);
-    item.duration = BetweenAfter(text, "video-time", ">", "</span>");
+    item.duration = DecodeEntities(BetweenAfter(text, "video-time", ">", "</span>"));
     item.title = DecodeEntities(BetweenAfter(text, "yt-uix-tile-link", " title=\"", "\""));
 
-    item.uploader = BetweenAfter(text, " href=\"/user/", ">", "</a>");
+    std::string_view uploader = BetweenAfter(text, " href=\"/user/", ">", "</a>");
     Span channel = TextBetweenAfter(text, " href=\"/channel/", ">", "</a>");
     if (channel.found)
-        item.uploader = channel.in(text);
+        uploader = channel.in(text);
+    item.uploader = DecodeEntities(uploader);
 
     item.video_count =
-        StripTags(Between(text, "<span class=\"formatted-video-count-label\">", "</span>"));
+        PlainText(Between(text, "<span class=\"formatted-video-count-label\">", "</span>"));
 
     Span meta = TextBetween(text, "<ul class=\"yt-lockup-meta-info\">", "</ul>");
     if (meta.found) {
@@ -66,9 +69,10 @@ void FillItem(ytsrcblk& item, std::string_view text) {
         Span first = TextBetween(list, "<li>", "</li>");
         if (first.found) {
             if (!item.is_playlist)
-                item.meta_age = first.in(list);
+                item.meta_age = DecodeEntities(first.in(list));
             // The second entry is searched from the "</li>" that closed the first.
-            item.meta_views = Between(list, "<li>", "</li>", first.start + first.length);
+            item.meta_views =
+                DecodeEntities(Between(list, "<li>", "</li>", first.start + first.length));
         }
     }
 

@@ -82,7 +82,7 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
         playlist = from->playlist;
     }
     RowStyle style;
-    style.uploader = EscapeAmpersands(channel);
+    style.uploader = channel;
     RowList list;
     CollectRows(ListRoots(data), style, kMaxPageRows, list);
 

@@ -44,7 +44,7 @@ void SetThumbnail(ytsrcblk& item, const QJsonValue& list, const RowStyle& style)
 }
 
 void SetUploader(ytsrcblk& item, const std::string& name, const RowStyle& style) {
-    item.uploader = name.empty() ? style.uploader : EscapeAmpersands(name);
+    item.uploader = name.empty() ? style.uploader : name;
 }
 
 // The text of the time badge a video row puts on its picture.
@@ -62,7 +62,7 @@ std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style
     item.code = TextAt(body, {"videoId"});
     if (item.code.empty())
         return std::nullopt;
-    item.title = EscapeAmpersands(TextAt(body, {"title"}));
+    item.title = TextAt(body, {"title"});
     SetUploader(item, FirstText(body, {"ownerText", "longBylineText", "shortBylineText"}), style);
     item.duration = TextAt(body, {"lengthText"});
     if (item.duration.empty())
@@ -73,7 +73,7 @@ std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style
     std::string description = TextAt(snippet, {"snippetText"});
     if (description.empty())
         description = TextAt(body, {"descriptionSnippet"});
-    item.description = EscapeAmpersands(description);
+    item.description = std::move(description);
     SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
     return item;
 }
@@ -102,7 +102,7 @@ std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& st
     ytsrcblk item;
     item.code = PlaylistCode(first, list);
     item.is_playlist = true;
-    item.title = EscapeAmpersands(TextAt(body, {"title"}));
+    item.title = TextAt(body, {"title"});
     SetUploader(item, FirstText(body, {"longBylineText", "shortBylineText", "ownerText"}), style);
     item.video_count = FirstText(body, {"videoCountText", "videoCountShortText"});
     if (item.video_count.empty() && !TextAt(body, {"videoCount"}).empty())
@@ -158,7 +158,7 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
     }
 
     const QJsonValue metadata = At(body, {"metadata", "lockupMetadataViewModel"});
-    item.title = EscapeAmpersands(TextAt(metadata, {"title"}));
+    item.title = TextAt(metadata, {"title"});
     std::vector<std::vector<std::string>> rows;
     for (const QJsonValue& row :
          At(metadata, {"metadata", "contentMetadataViewModel", "metadataRows"}).toArray())

@@ -17,7 +17,7 @@ namespace kivo {
 
 struct RowStyle {
     int thumb_width = ItemPictureSize(false).width; // width the picture is shown at
-    std::string uploader; // for rows that name no channel (a channel's own grid), escaped
+    std::string uploader; // for rows that name no channel (a channel's own grid)
 };
 
 // Where the list goes on: a token to POST to an API endpoint. Empty token: the list ends.

@@ -1,5 +1,6 @@
 #include "scrape/watch_scraper.h"
 
+#include "model/entities.h"
 #include "scrape/htmltext.h"
 #include "scrape/listing_scraper.h"
 
@@ -46,7 +47,7 @@ std::string DescriptionText(std::string_view html) {
             lines += html[i++];
         }
     }
-    return StripTags(lines);
+    return PlainText(lines);
 }
 
 std::string Description(std::string_view page) {
@@ -66,11 +67,12 @@ void FillRelated(ytsrcblk& item, std::string_view entry) {
     item.code = DecodeEntities(Between(entry, " href=\"/watch?v=", "\""));
     item.is_playlist = item.code.find("&list=") != std::string::npos;
     item.video_count =
-        StripTags(Between(entry, "<span class=\"formatted-video-count-label\">", "</span>"));
+        PlainText(Between(entry, "<span class=\"formatted-video-count-label\">", "</span>"));
     item.title = DecodeEntities(Between(entry, "title=\"", "\""));
-    item.duration = Between(entry, "<span class=\"video-time\">", "</span>");
-    item.uploader = StripTags(Between(entry, "<span class=\"stat attribution\">", "</span>"));
-    item.meta_views = StripTags(Between(entry, "<span class=\"stat view-count\">", "</span>"));
+    item.duration = DecodeEntities(Between(entry, "<span class=\"video-time\">", "</span>"));
+    item.uploader = PlainText(Between(entry, "<span class=\"stat attribution\">", "</span>"));
+    item.meta_views = PlainText(Between(entry, "<span class=\"stat view-count\">", "</span>"));
+    // Left as the markup writes it: FetchFile decodes the address it fetches.
     item.thumb_url = ThumbURL(entry);
 }
 
@@ -104,7 +106,7 @@ void ReadRelated(PageResult& result, std::string_view page) {
 void ReadPlaylist(PageResult& result, std::string_view page) {
     Span title = TextBetween(page, "<h3 class=\"playlist-title\">", "</h3>");
     if (title.found)
-        result.playlist_title = Trim(DecodeEntities(StripTags(title.in(page))));
+        result.playlist_title = Trim(PlainText(title.in(page)));
     std::size_t p = 0;
     for (;;) {
         Span span = TextBetween(page, "<li class=\"yt-uix-scroller-scroll-unit", "</li>", p);
@@ -113,10 +115,10 @@ void ReadPlaylist(PageResult& result, std::string_view page) {
         std::string_view entry = span.in(page);
         yt_ple& ple = result.playlist.emplace_back();
         ple.code = DecodeEntities(Between(entry, " href=\"/watch?v=", "\""));
-        ple.title = Trim(DecodeEntities(
-            StripTags(Between(entry, "<h4 class=\"yt-ui-ellipsis yt-ui-ellipsis-2\">", "</h4>"))));
+        ple.title = Trim(
+            PlainText(Between(entry, "<h4 class=\"yt-ui-ellipsis yt-ui-ellipsis-2\">", "</h4>")));
         ple.uploader =
-            Trim(StripTags(Between(entry, "<span class=\"video-uploader-byline\">", "</span>")));
+            Trim(PlainText(Between(entry, "<span class=\"video-uploader-byline\">", "</span>")));
         p = span.start + span.length + 5;
     }
 }

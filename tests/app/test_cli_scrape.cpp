@@ -77,6 +77,8 @@ private slots:
     void listingFileMatchesExpected();
     void watchFileMatchesExpected();
     void listingFromStdin();
+    void plainTextsInJson_data();
+    void plainTextsInJson();
     void outcomes_data();
     void outcomes();
     void textIsValidJson();
@@ -109,6 +111,61 @@ void TestCliScrape::watchFileMatchesExpected() {
     Run run = RunCli({"watch", "_HSylqgVYQI", Fixture("real/watch-_HSylqgVYQI-2015.html")});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out, ReadFile(Fixture("expected/watch-_HSylqgVYQI-2015.json")));
+}
+
+// What kivo-cli prints is the text the page shows: no character reference of the markup is
+// left, and JSON escapes only what it must.
+void TestCliScrape::plainTextsInJson_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<QByteArray>("title");    // as it stands in the output, JSON-escaped
+    QTest::addColumn<QByteArray>("uploader"); // likewise
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QByteArray>("thumb");
+
+    QTest::newRow("classic listing")
+        << ListingPage(
+               "<li><a href=\"/watch?v=t1\" class=\"yt-uix-tile-link\" title=\"Tom "
+               "&amp; Jerry &lt;3 &quot;live&quot; it&#39;s\"><img data-thumb=\"//x/t1."
+               "jpg?a=1&amp;b=2\"></a><div class=\"yt-lockup-byline\">by <a href=\"/user/o\">"
+               "O&#39;Brien &amp; Co</a></div><div class=\"yt-lockup-description\">Fish "
+               "&amp; <b>chips</b> &lt; 5 &amp;amp;</div></li>",
+               "Tom &amp; Jerry")
+        << QByteArray("t1") << QByteArray(R"("Tom & Jerry <3 \"live\" it's")")
+        << QByteArray(R"("O'Brien & Co")") << QByteArray(R"("Fish & chips < 5 &amp;")")
+        << QByteArray(R"("https://x/t1.jpg?a=1&b=2")");
+    QTest::newRow("today's search answer")
+        << ReadFile(Fixture("modern/search-api-cirque-2026-01.json")) << QByteArray("Tx4LnZcQsj0")
+        << QByteArray("\"SP\xC3\x89"
+                      "CIAL 60 MINUTES | Amaluna, LUZIA & Nouvelle "
+                      "Exp\xC3\xA9rience | Cirque du Soleil\"")
+        << QByteArray(R"("Cirque du Soleil")") << QByteArray()
+        << QByteArray(R"("https://i.ytimg.com/vi/Tx4LnZcQsj0/hq720.jpg?sqp=)");
+}
+
+void TestCliScrape::plainTextsInJson() {
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, code);
+    QFETCH(QByteArray, title);
+    QFETCH(QByteArray, uploader);
+    QFETCH(QByteArray, description);
+    QFETCH(QByteArray, thumb);
+    const Run run = RunCli({"listing", "--address", site_.origin() + "/results?q=x", "-"}, page);
+    QCOMPARE(run.exit_code, 0);
+    for (const char* reference : {"&amp;amp;", "&amp;b", "&lt;", "&quot;", "&#39;"})
+        QVERIFY2(!run.out.contains(reference), reference);
+    if (page.startsWith("<html>"))
+        QCOMPARE(run.json()["page_title"].toString(), QString("Tom & Jerry"));
+    // The item's members as printed, one a line.
+    const qsizetype at = run.out.indexOf("\"code\": \"" + code + "\"");
+    QVERIFY(at >= 0);
+    QByteArray item = run.out.mid(at);
+    item.truncate(item.indexOf('}'));
+    QVERIFY2(item.contains("\"title\": " + title + ",\n"), item.constData());
+    QVERIFY2(item.contains("\"uploader\": " + uploader + ",\n"), item.constData());
+    if (!description.isEmpty())
+        QVERIFY2(item.contains("\"description\": " + description + ",\n"), item.constData());
+    QVERIFY2(item.contains("\"thumb_url\": " + thumb), item.constData());
 }
 
 void TestCliScrape::listingFromStdin() {

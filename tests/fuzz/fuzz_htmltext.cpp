@@ -1,6 +1,7 @@
 // Marker searches, entity decoding, tag stripping and trimming over arbitrary bytes.
 
 #include "fuzz_check.h"
+#include "model/entities.h"
 #include "scrape/htmltext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -63,8 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto history = kivo::ParsePageList<kivo::ghevent>(lines);
     FUZZ_CHECK(history.size() == lines.size() / 3);
-    FUZZ_CHECK(kivo::ParsePageList<kivo::ghevent>(kivo::SplitLines(kivo::FormatPageList(history)))
-                   .size() == history.size());
+    const auto history_again =
+        kivo::ParsePageList<kivo::ghevent>(kivo::SplitLines(kivo::FormatPageList(history)));
+    FUZZ_CHECK(history_again.size() == history.size());
+    // A title read once (escaped ones decoded) reads the same once written again.
+    for (std::size_t i = 0; i < history.size(); ++i)
+        FUZZ_CHECK(history_again[i].title == history[i].title);
     const auto bookmarks = kivo::ParsePageList<kivo::bm_entry>(lines);
     FUZZ_CHECK(
         kivo::ParsePageList<kivo::bm_entry>(kivo::SplitLines(kivo::FormatPageList(bookmarks)))
@@ -75,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (playlist) {
         const auto again = kivo::ParsePlaylist(kivo::FormatPlaylist(*playlist));
         FUZZ_CHECK(again && again->size() == playlist->size());
+        for (std::size_t i = 0; i < playlist->size(); ++i)
+            FUZZ_CHECK((*again)[i].title == (*playlist)[i].title);
     }
     return 0;
 }

@@ -15,12 +15,12 @@ namespace {
 ytsrcblk Video() {
     ytsrcblk item;
     item.code = "abc";
-    item.title = "Tom &amp; Jerry &lt;3";
-    item.uploader = "O&#39;Brien &quot;TV&quot;";
+    item.title = "Tom & Jerry <3";
+    item.uploader = "O'Brien \"TV\"";
     item.duration = "3:05";
     item.meta_age = "2 years ago";
     item.meta_views = "1,234 views";
-    item.description = "Fish &amp; chips\nsecond";
+    item.description = "Fish & chips\nsecond";
     item.thumb_url = "http://127.0.0.1/t.jpg";
     return item;
 }
@@ -99,12 +99,13 @@ private slots:
         QCOMPARE(ToQt(ItemLines(item, watchPage)), lines);
     }
 
-    // Only the page texts are decoded; the counters are shown exactly as stored.
+    // The records hold plain text: a title that reads "&amp;" on the page is shown so, and no
+    // field is decoded a second time.
     void storedFieldsNotDecoded_data() {
         QTest::addColumn<bool>("isPlaylist");
         QTest::addColumn<QString>("third");
-        QTest::newRow("video") << false << "&amp;1 | a&b - &lt;age :: &gt;views";
-        QTest::newRow("playlist") << true << "a&b - &amp;5";
+        QTest::newRow("video") << false << "&amp;1 | a&amp;b - &lt;age :: &gt;views";
+        QTest::newRow("playlist") << true << "a&amp;b - &amp;5";
     }
     void storedFieldsNotDecoded() {
         QFETCH(bool, isPlaylist);
@@ -117,9 +118,12 @@ private slots:
         item.meta_age = "&lt;age";
         item.meta_views = "&gt;views";
         item.video_count = "&amp;5";
+        item.description = "&quot;quoted&quot;";
         const QStringList got = ToQt(ItemLines(item, false));
-        QCOMPARE(got.at(0), QString("A&amp;"));
+        QCOMPARE(got.at(0), QString("&#65;&amp;amp;"));
         QCOMPARE(got.at(2), third);
+        if (!isPlaylist)
+            QCOMPARE(got.at(4), QString("&quot;quoted&quot;"));
     }
 
     // The List window's caption carries the playlist title of the page; the title bar must

@@ -35,8 +35,11 @@ private slots:
         QTest::newRow("stray continuation bytes")
             << QByteArray(2, 'a') + QByteArray(20, '\x80') << 10
             << QByteArray(2, 'a') + QByteArray(5, '\x80') + kEllipsis;
-        QTest::newRow("character reference at the cut")
-            << QByteArray("abcd&amp;efghijk") << 10 << QByteArray("abcd") + kEllipsis;
+        // The texts are plain: "&amp;" is what the page shows, cut like any other text.
+        QTest::newRow("ampersand text at the cut")
+            << QByteArray("abcd&amp;efghijk") << 10 << QByteArray("abcd&am") + kEllipsis;
+        QTest::newRow("ampersand just before the cut")
+            << QByteArray("abcdef&ghijk") << 10 << QByteArray("abcdef&") + kEllipsis;
         QTest::newRow("whole reference before the cut")
             << QByteArray("a&lt;bcdefghijk") << 10 << QByteArray("a&lt;bc") + kEllipsis;
         QTest::newRow("bare ampersand long before the cut")
@@ -100,7 +103,7 @@ private slots:
         page.video_title = "\xE6\x9D\xB1\xE4\xBA\xAC " + std::string(90, 'a'); // 100 characters
         page.description = std::string(5000, 'd');
         ytsrcblk item;
-        item.title = "Lange Reise &amp; kurze Pause";
+        item.title = "Lange Reise & kurze Pause";
         item.description = std::string(300, 's');
         page.items = {item};
         const PageResult before = page;

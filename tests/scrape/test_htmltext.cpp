@@ -1,22 +1,14 @@
 #include "scrape/htmltext.h"
 
 #include "model/bounded_text.h"
+#include "support/test_files.h"
 
 #include <QTest>
 #include <string>
 
 using namespace kivo;
-
-namespace {
-
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), qsizetype(s.size()));
-}
-std::string Str(const QByteArray& b) {
-    return std::string(b.constData(), std::size_t(b.size()));
-}
-
-} // namespace
+using kivo::test::Bytes;
+using kivo::test::Str;
 
 class TestHtmlText : public QObject {
     Q_OBJECT
@@ -26,12 +18,10 @@ private slots:
     void textBetween();
     void textBetweenAfter_data();
     void textBetweenAfter();
-    void decodeEntities_data();
-    void decodeEntities();
-    void everyEntityName_data();
-    void everyEntityName();
     void stripTags_data();
     void stripTags();
+    void plainText_data();
+    void plainText();
     void trim_data();
     void trim();
     void pageTitle_data();
@@ -127,91 +117,6 @@ void TestHtmlText::textBetweenAfter() {
         QCOMPARE(Bytes(std::string(span.in(t))), content);
 }
 
-void TestHtmlText::decodeEntities_data() {
-    QTest::addColumn<QByteArray>("in");
-    QTest::addColumn<QByteArray>("out");
-
-    QTest::newRow("amp") << QByteArray("Fish &amp; Chips") << QByteArray("Fish & Chips");
-    QTest::newRow("decimal apostrophe") << QByteArray("it&#39;s") << QByteArray("it's");
-    QTest::newRow("hex apostrophe") << QByteArray("it&#x27;s") << QByteArray("it's");
-    QTest::newRow("upper hex X") << QByteArray("&#X41;") << QByteArray("A");
-    QTest::newRow("eacute") << QByteArray("&eacute;") << QByteArray("\xC3\xA9");
-    QTest::newRow("euro") << QByteArray("&euro;") << QByteArray("\xE2\x82\xAC");
-    QTest::newRow("trade") << QByteArray("&trade;") << QByteArray("\xE2\x84\xA2");
-    QTest::newRow("nbsp") << QByteArray("a&nbsp;b")
-                          << QByteArray("a\xC2\xA0"
-                                        "b");
-    QTest::newRow("quot lt gt") << QByteArray("&quot;&lt;&gt;") << QByteArray("\"<>");
-    QTest::newRow("apos unknown") << QByteArray("&apos;") << QByteArray("&apos;");
-    QTest::newRow("upper AMP unknown") << QByteArray("&AMP;") << QByteArray("&AMP;");
-    QTest::newRow("HTML 4 symbol unknown") << QByteArray("&hellip;") << QByteArray("&hellip;");
-    QTest::newRow("case matters") << QByteArray("&Eacute;&eacute;")
-                                  << QByteArray("\xC3\x89\xC3\xA9");
-    QTest::newRow("lone ampersand") << QByteArray("a & b") << QByteArray("a & b");
-    QTest::newRow("blank in name") << QByteArray("a & b; c") << QByteArray("a & b; c");
-    QTest::newRow("single pass") << QByteArray("&amp;amp;") << QByteArray("&amp;");
-    QTest::newRow("six digits") << QByteArray("&#123456;") << QByteArray("&#123456;");
-    QTest::newRow("above 65535") << QByteArray("&#65536;") << QByteArray("&#65536;");
-    QTest::newRow("65535") << QByteArray("&#65535;") << QByteArray("\xEF\xBF\xBF");
-    QTest::newRow("hex five bytes") << QByteArray("&#xFFFF;") << QByteArray("\xEF\xBF\xBF");
-    QTest::newRow("hex five bytes padded") << QByteArray("&#x0041;") << QByteArray("A");
-    QTest::newRow("hex too long") << QByteArray("&#x00041;") << QByteArray("&#x00041;");
-    QTest::newRow("hex without digits") << QByteArray("&#x;") << QByteArray("&#x;");
-    QTest::newRow("not a number") << QByteArray("&#12a;") << QByteArray("&#12a;");
-    QTest::newRow("negative") << QByteArray("&#-1;") << QByteArray("&#-1;");
-    QTest::newRow("two byte utf8") << QByteArray("&#233;") << QByteArray("\xC3\xA9");
-    QTest::newRow("ends in ampersand") << QByteArray("abc&") << QByteArray("abc&");
-    QTest::newRow("ends in &#") << QByteArray("abc&#") << QByteArray("abc&#");
-    QTest::newRow("unclosed name") << QByteArray("&amp") << QByteArray("&amp");
-    // The first byte of the name is taken even when it is ";", so "&;" looks further.
-    QTest::newRow("semicolon first byte") << QByteArray("&;amp;") << QByteArray("&;amp;");
-    QTest::newRow("numeric semicolon first") << QByteArray("&#;65;") << QByteArray("&#;65;");
-    QTest::newRow("failed ref then good") << QByteArray("&bogus&amp;") << QByteArray("&bogus&");
-    QTest::newRow("many unclosed") << QByteArray("& & & &") << QByteArray("& & & &");
-    QTest::newRow("unclosed before closed") << QByteArray("&x &lt;") << QByteArray("&x <");
-    // A surrogate code point has no valid UTF-8 form.
-    QTest::newRow("surrogate") << QByteArray("&#xD800;") << QByteArray("\xEF\xBF\xBD");
-    QTest::newRow("utf8 kept") << QByteArray("\xD0\x9F\xD1\x80&amp;")
-                               << QByteArray("\xD0\x9F\xD1\x80&");
-}
-
-void TestHtmlText::decodeEntities() {
-    QFETCH(QByteArray, in);
-    QFETCH(QByteArray, out);
-    QCOMPARE(Bytes(DecodeEntities(Str(in))), out);
-}
-
-// Every name of the table maps to its code point, checked against an independent list.
-void TestHtmlText::everyEntityName_data() {
-    QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<uint>("code");
-    const char* latin1 =
-        "nbsp iexcl cent pound curren yen brvbar sect uml copy ordf laquo not shy reg macr deg "
-        "plusmn sup2 sup3 acute micro para middot cedil sup1 ordm raquo frac14 frac12 frac34 "
-        "iquest Agrave Aacute Acirc Atilde Auml Aring AElig Ccedil Egrave Eacute Ecirc Euml "
-        "Igrave Iacute Icirc Iuml ETH Ntilde Ograve Oacute Ocirc Otilde Ouml times Oslash Ugrave "
-        "Uacute Ucirc Uuml Yacute THORN szlig agrave aacute acirc atilde auml aring aelig ccedil "
-        "egrave eacute ecirc euml igrave iacute icirc iuml eth ntilde ograve oacute ocirc otilde "
-        "ouml divide oslash ugrave uacute ucirc uuml yacute thorn yuml";
-    const QList<QByteArray> names = QByteArray(latin1).split(' ');
-    QCOMPARE(names.size(), 96);
-    QTest::newRow("quot") << QByteArray("quot") << 34u;
-    QTest::newRow("amp") << QByteArray("amp") << 38u;
-    QTest::newRow("lt") << QByteArray("lt") << 60u;
-    QTest::newRow("gt") << QByteArray("gt") << 62u;
-    for (int i = 0; i < names.size(); ++i)
-        QTest::newRow(names[i].constData()) << names[i] << uint(160 + i);
-    QTest::newRow("euro") << QByteArray("euro") << 8364u;
-    QTest::newRow("trade") << QByteArray("trade") << 8482u;
-}
-
-void TestHtmlText::everyEntityName() {
-    QFETCH(QByteArray, name);
-    QFETCH(uint, code);
-    QByteArray expected = QString(QChar(char16_t(code))).toUtf8();
-    QCOMPARE(Bytes(DecodeEntities("<&" + Str(name) + ";>")), "<" + expected + ">");
-}
-
 void TestHtmlText::stripTags_data() {
     QTest::addColumn<QByteArray>("in");
     QTest::addColumn<QByteArray>("out");
@@ -230,6 +135,23 @@ void TestHtmlText::stripTags() {
     QFETCH(QByteArray, in);
     QFETCH(QByteArray, out);
     QCOMPARE(Bytes(StripTags(Str(in))), out);
+}
+
+void TestHtmlText::plainText_data() {
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("tags then references")
+        << QByteArray("<b>Fish</b> &amp; <i>Chips</i>") << QByteArray("Fish & Chips");
+    // Decoded after the tags went, an escaped tag stays text.
+    QTest::newRow("escaped tag kept")
+        << QByteArray("&lt;b&gt;x&lt;/b&gt;") << QByteArray("<b>x</b>");
+    QTest::newRow("decoded once") << QByteArray("&amp;lt;") << QByteArray("&lt;");
+}
+
+void TestHtmlText::plainText() {
+    QFETCH(QByteArray, in);
+    QFETCH(QByteArray, out);
+    QCOMPARE(Bytes(PlainText(Str(in))), out);
 }
 
 void TestHtmlText::trim_data() {

@@ -195,7 +195,7 @@ void TestListingScraper::fields_data() {
     full.uploader = "Some One";
     full.meta_age = "2 years ago";
     full.meta_views = "1,234 views";
-    full.description = "A great video &amp; more";
+    full.description = "A great video & more";
     full.thumb_url = "https://i.ytimg.com/vi/abc123/hq.jpg?a=1&amp;b=2";
     full.duration = "4:05";
     QTest::newRow("every field of a video") << QByteArray(kFullVideo) << full;
@@ -268,8 +268,8 @@ void TestListingScraper::fields_data() {
     ytsrcblk raw;
     raw.code = "r1";
     raw.duration = "<b>1:00</b>";
-    raw.uploader = "A &amp; B";
-    QTest::newRow("duration and uploader raw")
+    raw.uploader = "A & B";
+    QTest::newRow("duration keeps its tags, uploader decoded")
         << QByteArray("<li><a href=\"/watch?v=r1\">x</a><span class=\"video-time\"><b>1:00</b>"
                       "</span><a href=\"/user/ab\">A &amp; B</a></li>")
         << raw;

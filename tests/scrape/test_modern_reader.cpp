@@ -9,6 +9,9 @@
 #include "scrape/watch_scraper.h"
 #include "support/test_files.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace kivo;
@@ -121,6 +124,92 @@ std::string WatchAnswer(const QByteArray& primary, const QByteArray& secondary) 
         .toStdString();
 }
 
+// Texts with "&", "<" and quotes, and a description that shows "&amp;" itself.
+const QString kPlainTitle = "Tom & Jerry <3 \"live\" it's";
+const QString kPlainUploader = "O'Brien & \"Co\" <TV>";
+const QString kPlainDescription = "Fish & chips < 5 \"quoted\" &amp; it's";
+
+// The same texts as the classic markup writes them.
+const QByteArray kMarkupTitle = "Tom &amp; Jerry &lt;3 &quot;live&quot; it&#39;s";
+const QByteArray kMarkupUploader = "O&#39;Brien &amp; &quot;Co&quot; &lt;TV&gt;";
+const QByteArray kMarkupDescription =
+    "Fish &amp; <b>chips</b> &lt; 5 &quot;quoted&quot; &amp;amp; it&#39;s";
+
+std::string ClassicListingWithTexts() {
+    return ("<html><head><title>x - YouTube</title></head><body><ol class=\"item-section\"><li>"
+            "<div class=\"yt-lockup\"><a href=\"/watch?v=abc\"><img data-thumb=\"//i/x?a=1&amp;"
+            "b=2\"></a><h3><a href=\"/watch?v=abc\" class=\"yt-uix-tile-link\" title=\"" +
+            kMarkupTitle + "\">t</a></h3><div class=\"yt-lockup-byline\">by <a href=\"/user/o\">" +
+            kMarkupUploader + "</a></div><div class=\"yt-lockup-description\">" +
+            kMarkupDescription + "</div></div></li></ol></body></html>")
+        .toStdString();
+}
+
+std::string ClassicWatchWithTexts() {
+    return ("<html><head><title>" + kMarkupTitle +
+            " - YouTube</title></head><body><span id=\"eow-title\" title=\"t\">" + kMarkupTitle +
+            "</span><p id=\"eow-description\">" + kMarkupDescription +
+            "</p><h3 class=\"playlist-title\">" + kMarkupTitle +
+            "</h3><ol><li class=\"yt-uix-scroller-scroll-unit\"><a href=\"/watch?v=p1&amp;list="
+            "PL1\"><h4 class=\"yt-ui-ellipsis yt-ui-ellipsis-2\">" +
+            kMarkupTitle + "</h4><span class=\"video-uploader-byline\">" + kMarkupUploader +
+            "</span></a></li></ol><ul><li class=\"video-list-item\"><a href=\"/watch?v=r1\" "
+            "title=\"" +
+            kMarkupTitle + "\"><span class=\"stat attribution\"><span>" + kMarkupUploader +
+            "</span></span></a></li></ul></body></html>")
+        .toStdString();
+}
+
+QJsonObject Runs(const QString& text) {
+    return {{"runs", QJsonArray{QJsonObject{{"text", text}}}}};
+}
+
+// Today's pages carry the texts plain, in JSON.
+std::string TodaysListingWithTexts() {
+    const QJsonObject video{{"videoId", "abc"},
+                            {"title", Runs(kPlainTitle)},
+                            {"ownerText", Runs(kPlainUploader)},
+                            {"descriptionSnippet", Runs(kPlainDescription)}};
+    const QJsonObject section{
+        {"itemSectionRenderer",
+         QJsonObject{{"contents", QJsonArray{QJsonObject{{"videoRenderer", video}}}}}}};
+    const QJsonObject data{
+        {"contents",
+         QJsonObject{
+             {"twoColumnSearchResultsRenderer",
+              QJsonObject{{"primaryContents",
+                           QJsonObject{{"sectionListRenderer",
+                                        QJsonObject{{"contents", QJsonArray{section}}}}}}}}}}};
+    return QJsonDocument(data).toJson().toStdString();
+}
+
+std::string TodaysWatchWithTexts() {
+    const QJsonArray results{
+        QJsonObject{{"videoPrimaryInfoRenderer", QJsonObject{{"title", Runs(kPlainTitle)}}}},
+        QJsonObject{
+            {"videoSecondaryInfoRenderer",
+             QJsonObject{{"owner", QJsonObject{{"videoOwnerRenderer",
+                                                QJsonObject{{"title", Runs(kPlainUploader)}}}}},
+                         {"attributedDescription", QJsonObject{{"content", kPlainDescription}}}}}}};
+    const QJsonObject related{
+        {"compactVideoRenderer", QJsonObject{{"videoId", "r1"},
+                                             {"title", Runs(kPlainTitle)},
+                                             {"shortBylineText", Runs(kPlainUploader)}}}};
+    const QJsonObject entry{
+        {"playlistPanelVideoRenderer", QJsonObject{{"videoId", "p1"},
+                                                   {"title", Runs(kPlainTitle)},
+                                                   {"shortBylineText", Runs(kPlainUploader)}}}};
+    const QJsonObject watch{
+        {"results", QJsonObject{{"results", QJsonObject{{"contents", results}}}}},
+        {"secondaryResults",
+         QJsonObject{{"secondaryResults", QJsonObject{{"results", QJsonArray{related}}}}}},
+        {"playlist", QJsonObject{{"playlist", QJsonObject{{"title", kPlainTitle},
+                                                          {"playlistId", "PL1"},
+                                                          {"contents", QJsonArray{entry}}}}}}};
+    const QJsonObject data{{"contents", QJsonObject{{"twoColumnWatchNextResults", watch}}}};
+    return QJsonDocument(data).toJson().toStdString();
+}
+
 } // namespace
 
 class TestModernReader : public QObject {
@@ -160,6 +249,8 @@ private slots:
     void nearestThumbnail();
     void manyChunksKeepEightButtons();
 
+    void plainTextsOfBothKinds_data();
+    void plainTextsOfBothKinds();
     void classicPagesUnchanged_data();
     void classicPagesUnchanged();
     void modernDataWinsOverClassicMarker();
@@ -199,10 +290,10 @@ void TestModernReader::realRows_data() {
                        "Get ready to binge",
                        ""}
         << false << "https://i.ytimg.com/vi/typxqJU-pFQ/hq720.jpg?v=688cc19a&amp;sqp=";
-    QTest::newRow("search, & written as &amp;")
+    QTest::newRow("search, & kept as it is")
         << kSearch << kSearchAddress << 2
         << QStringList{"Tx4LnZcQsj0",
-                       "SP\u00c9CIAL 60 MINUTES | Amaluna, LUZIA &amp; Nouvelle Exp\u00e9rience | "
+                       "SP\u00c9CIAL 60 MINUTES | Amaluna, LUZIA & Nouvelle Exp\u00e9rience | "
                        "Cirque du Soleil",
                        "Cirque du Soleil",
                        "1:00:25",
@@ -768,7 +859,7 @@ void TestModernReader::handMadeRows() {
 void TestModernReader::textForms_data() {
     QTest::addColumn<QByteArray>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("simpleText") << QByteArray("{'simpleText': 'A & B'}") << "A &amp; B";
+    QTest::newRow("simpleText") << QByteArray("{'simpleText': 'A & B'}") << "A & B";
     QTest::newRow("runs joined")
         << QByteArray("{'runs': [{'text': 'A '}, {'text': 'B', 'bold': true}, {'emoji': {}}]}")
         << "A B";
@@ -861,6 +952,44 @@ void TestModernReader::manyChunksKeepEightButtons() {
     QCOMPARE(Codes(r).size(), 20);
     QCOMPARE(Captions(r), (QStringList{"<", "9", "10", "11", "12", "13", "14", ">"}));
     QVERIFY(ParseContinuationAddress(r.buttons.back().address));
+}
+
+// Both kinds of page give the same plain texts: the classic markup decoded once, today's
+// JSON taken as it is.
+void TestModernReader::plainTextsOfBothKinds_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("code"); // empty: a listing page
+    QTest::newRow("classic listing")
+        << QByteArray::fromStdString(ClassicListingWithTexts()) << QString();
+    QTest::newRow("today's listing")
+        << QByteArray::fromStdString(TodaysListingWithTexts()) << QString();
+    QTest::newRow("classic watch page")
+        << QByteArray::fromStdString(ClassicWatchWithTexts()) << "w1&list=PL1";
+    QTest::newRow("today's watch page")
+        << QByteArray::fromStdString(TodaysWatchWithTexts()) << "w1&list=PL1";
+}
+
+void TestModernReader::plainTextsOfBothKinds() {
+    QFETCH(QByteArray, page);
+    QFETCH(QString, code);
+    const bool watch = !code.isEmpty();
+    const PageResult r = watch ? ReadWatchPage(page.toStdString(), code.toStdString())
+                               : ReadListingPage(page.toStdString(), kSearchAddress);
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(r.items.size(), std::size_t(1));
+    QCOMPARE(Q(r.items[0].title), kPlainTitle);
+    QCOMPARE(Q(r.items[0].uploader), kPlainUploader);
+    if (!watch) {
+        QCOMPARE(Q(r.items[0].description), kPlainDescription);
+        return;
+    }
+    QCOMPARE(Q(r.video_title), kPlainTitle);
+    // Today's description starts with the uploader's line.
+    QVERIFY2(Q(r.description).endsWith(kPlainDescription), r.description.c_str());
+    QCOMPARE(Q(r.playlist_title), kPlainTitle);
+    QCOMPARE(r.playlist.size(), std::size_t(1));
+    QCOMPARE(Q(r.playlist[0].title), kPlainTitle);
+    QCOMPARE(Q(r.playlist[0].uploader), kPlainUploader);
 }
 
 void TestModernReader::classicPagesUnchanged_data() {

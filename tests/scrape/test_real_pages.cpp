@@ -1,5 +1,6 @@
 // The scrapers on pages captured from the site (see fixtures/real/MANIFEST.md).
 
+#include "scrape/fetcher.h"
 #include "scrape/listing_scraper.h"
 #include "scrape/watch_scraper.h"
 
@@ -69,7 +70,7 @@ bool SameAsExpected(const PageResult& r, const QJsonObject& expected, QString& d
             !check(at + "meta_age", item.meta_age, want["meta_age"]) ||
             !check(at + "meta_views", item.meta_views, want["meta_views"]) ||
             !check(at + "description", item.description, want["description"]) ||
-            !check(at + "thumb_url", item.thumb_url, want["thumb_url"]) ||
+            !check(at + "thumb_url", FileAddress(item.thumb_url), want["thumb_url"]) ||
             !check(at + "duration", item.duration, want["duration"]) ||
             !check(at + "video_count", item.video_count, want["video_count"]))
             return false;
@@ -238,7 +239,7 @@ void TestRealPages::watchDescriptionLines() {
     QCOMPARE(Q(r.description),
              QString("From NicoNicoDouga\nhttp://nine.nicovideo.jp/watch/sm1423...\n\nMP3 download "
                      "link\nhttp://nicosound.anyap.info/sound/sm1...\n「MP3 を 抽出」←click\n\neng "
-                     "&amp; romaji \nhttp://www.animelyrics.com/doujin/voc..."));
+                     "& romaji \nhttp://www.animelyrics.com/doujin/voc..."));
 }
 
 // About a megabyte of captured markup: each scraper must stay in the millisecond range.

@@ -169,9 +169,10 @@ void TestWatchScraper::description_data() {
     QTest::newRow("breaks in any case")
         << QByteArray("<p id=\"eow-description\" >a<br />b<BR />c<Br />d<bR />e</p>")
         << QByteArray("a\nb\nc\nd\ne");
-    QTest::newRow("not decoded, tags stripped")
-        << QByteArray("<p id=\"eow-description\">Fish &amp; <a href=\"/x\">Chips</a></p>")
-        << QByteArray("Fish &amp; Chips");
+    QTest::newRow("tags stripped, then decoded")
+        << QByteArray("<p id=\"eow-description\">Fish &amp; <a href=\"/x\">Chips</a> &lt;b&gt;"
+                      "&amp;amp;</p>")
+        << QByteArray("Fish & Chips <b>&amp;");
     QTest::newRow("other break forms are just tags")
         << QByteArray("<p id=\"eow-description\">a<br>b<br/>c</p>") << QByteArray("abc");
     QTest::newRow("ends at first closing p")
@@ -218,7 +219,7 @@ void TestWatchScraper::relatedFields() {
     QCOMPARE(a.video_count, std::string("50+ videos"));
     QCOMPARE(a.title, std::string("It's <fine>"));
     QCOMPARE(a.duration, std::string("4:05"));
-    QCOMPARE(a.uploader, std::string("Up &amp; Loader"));
+    QCOMPARE(a.uploader, std::string("Up & Loader"));
     QCOMPARE(a.meta_views, std::string("1,234 views"));
     QCOMPARE(a.thumb_url,
              std::string("https://i.ytimg.com/vi/Ab1&amp;list=RD1/hq.jpg?a=1&amp;b=2"));
@@ -243,26 +244,26 @@ void TestWatchScraper::relatedList_data() {
     for (int i = 1; i <= 20; ++i)
         first20 += (i > 1 ? "," : "") + std::string("r") + std::to_string(i);
     QTest::newRow("30 give 20") << B(ManyRelated(30)) << QString::fromStdString(first20)
-                                << QByteArray("Up &amp; Loader");
+                                << QByteArray("Up & Loader");
     QTest::newRow("entry without watch link not counted")
         << B(Related("r1") + "<li class=\"video-list-item\"><a href=\"/channel/UC\">c</a></li>" +
              ManyRelated(21).substr(Related("r1").size()))
-        << QString::fromStdString(first20) << QByteArray("Up &amp; Loader");
+        << QString::fromStdString(first20) << QByteArray("Up & Loader");
     QTest::newRow("badge inside an entry keeps the text after it")
         << B(Related("b1", "T", "<ul class=\"yt-badge-list \">" + kBadge + "</ul>") + Related("b2"))
-        << "b1,b2" << QByteArray("Up &amp; Loader");
+        << "b1,b2" << QByteArray("Up & Loader");
     QTest::newRow("two badges in one entry")
         << B(Related("b1", "T", "<ul>" + kBadge + kBadge + "</ul>")) << "b1"
-        << QByteArray("Up &amp; Loader");
+        << QByteArray("Up & Loader");
     QTest::newRow("one inner list is skipped")
         << B(Related("n1", "T", "<ul><li>menu</li></ul>") + Related("n2")) << "n1,n2"
-        << QByteArray("Up &amp; Loader");
+        << QByteArray("Up & Loader");
     QTest::newRow("only one level of nesting")
         << B(Related("n1", "T", "<ul><li>a</li><li>b</li></ul>") + Related("n2")) << "n1,n2"
         << QByteArray("");
     QTest::newRow("entry that breaks off ends the list")
         << B(Related("a1") + "<li class=\"video-list-item\"><a href=\"/watch?v=zz\">") << "a1"
-        << QByteArray("Up &amp; Loader");
+        << QByteArray("Up & Loader");
     QTest::newRow("no related list") << QByteArray("") << "" << QByteArray("");
 }
 
@@ -309,8 +310,7 @@ void TestWatchScraper::playlistPanel() {
     QCOMPARE(r.playlist.size(), std::size_t(2));
     QCOMPARE(r.playlist[0].code, std::string("abc&list=PL1&index=1"));
     QCOMPARE(r.playlist[0].title, std::string("First & best"));
-    // The uploader is stripped and trimmed but not decoded.
-    QCOMPARE(r.playlist[0].uploader, std::string("by Uploader &amp; Co"));
+    QCOMPARE(r.playlist[0].uploader, std::string("by Uploader & Co"));
     QCOMPARE(r.playlist[1].code, std::string("def&list=PL1&index=2"));
     QCOMPARE(r.playlist[1].title, std::string("Second"));
     QCOMPARE(r.playlist[1].uploader, std::string("by Two"));
@@ -420,7 +420,7 @@ void TestWatchScraper::manyBadgesScrapeInLinearTime() {
     const qint64 ms = timer.elapsed();
     qInfo("%zu bytes with 50000 badges: %lld ms", page.size(), ms);
     QCOMPARE(r.items.size(), std::size_t(20));
-    QCOMPARE(r.items[19].uploader, std::string("Up &amp; Loader"));
+    QCOMPARE(r.items[19].uploader, std::string("Up & Loader"));
     QVERIFY2(ms < 2000, qPrintable(QString("took %1 ms").arg(ms)));
 }
 

@@ -1,13 +1,22 @@
 #pragma once
-// Whole-file reads and writes for test checks.
+// Whole-file reads and writes for test checks, and byte strings between Qt and std.
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 namespace kivo::test {
 
 // Empty when the file cannot be read.
 QByteArray ReadBytes(const QString& path);
 bool WriteBytes(const QString& path, const QByteArray& data);
+
+// Byte strings across the two string types, every byte kept.
+inline QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+inline std::string Str(const QByteArray& b) {
+    return std::string(b.constData(), std::size_t(b.size()));
+}
 
 } // namespace kivo::test
