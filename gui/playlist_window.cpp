@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTimer>
 
 #include <functional>
 
@@ -84,9 +83,6 @@ TForm9::TForm9(TabHost* host, CustomPlaylist& list, QWidget* parent)
     ListBox1 = rows;
     ListBox1->setObjectName("ListBox1");
     ListBox1->setGeometry(0, kListTop, width(), height() - kListTop);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(100);
 
     connect(Button1, &QPushButton::clicked, this, &TForm9::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
@@ -106,10 +102,13 @@ TForm9::TForm9(TabHost* host, CustomPlaylist& list, QWidget* parent)
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm9::CheckBox1Change);
     connect(ListBox1, &QListWidget::itemClicked, this, &TForm9::ListBox1Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm9::ListBox1DblClick);
-    connect(Timer1, &QTimer::timeout, this, &TForm9::Timer1Timer);
+    // A player that ends by itself gives the buttons back.
+    connect(&player_, &DetachedPlayer::ended, this, [this] {
+        if (!player_.Running())
+            SetPlaying(false);
+    });
 
     FormCreate();
-    Timer1->start();
 }
 
 void TForm9::FormCreate() {
@@ -224,9 +223,13 @@ void TForm9::StartPlayer(int first, int count) {
     const bool started = command && player_.Start(command->program, command->arguments);
     if (command && !started)
         failure = {command->text, "the process could not be started"};
-    if (!started)
+    if (!started) {
         dialogs().Message(
             this, StartFailureMessage("Could not start external player.", failure, kPlayerSetting));
+        // Nothing runs: the buttons come back once this click is done.
+        QMetaObject::invokeMethod(
+            this, [this] { SetPlaying(player_.Running()); }, Qt::QueuedConnection);
+    }
     SetPlaying(true);
 }
 
@@ -257,11 +260,6 @@ void TForm9::Button12Click() {
 void TForm9::Button6Click() {
     player_.Terminate();
     SetPlaying(false);
-}
-
-void TForm9::Timer1Timer() {
-    if (!player_.Running() && Button6->isEnabled())
-        SetPlaying(false);
 }
 
 void TForm9::Button7Click() {

@@ -16,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTimer;
 
 namespace kivo {
 
@@ -52,7 +51,6 @@ public:
     void CheckBox1Change();
     void ListBox1Click();
     void ListBox1DblClick();
-    void Timer1Timer();
 
     QPushButton* Button1;
     QPushButton* Button2;
@@ -75,7 +73,6 @@ public:
     QPushButton* Button13;
     QPushButton* Button14;
     QListWidget* ListBox1;
-    QTimer* Timer1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,12 +1,16 @@
 #include "tools/detached_player.h"
 
 #include <QProcess>
-#include <QThread>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kivo {
 
@@ -45,7 +49,16 @@ ProcStat ReadStat(pid_t pid) {
     return stat;
 }
 
+// How long a player gets to honour SIGTERM before it is killed.
+constexpr int kTermGraceMs = 100;
+
 } // namespace
+
+DetachedPlayer::DetachedPlayer(QObject* parent) : QObject(parent) {}
+
+DetachedPlayer::~DetachedPlayer() {
+    StopWatching();
+}
 
 bool DetachedPlayer::Start(const QString& program, const QStringList& arguments) {
     QProcess proc;
@@ -58,7 +71,35 @@ bool DetachedPlayer::Start(const QString& program, const QStringList& arguments)
     }
     pid_ = static_cast<pid_t>(pid);
     start_time_ = ReadStat(pid_).start_time;
+    Watch();
     return true;
+}
+
+void DetachedPlayer::Watch() {
+    StopWatching();
+#ifdef SYS_pidfd_open
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+#endif
+    // Opened after the start: it must still be our player, not a process that took its pid.
+    if (pidfd_ < 0 || !Running()) {
+        StopWatching();
+        QMetaObject::invokeMethod(this, &DetachedPlayer::ended, Qt::QueuedConnection);
+        return;
+    }
+    // The descriptor turns readable when the process ends.
+    notifier_ = new QSocketNotifier(pidfd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        StopWatching();
+        emit ended();
+    });
+}
+
+void DetachedPlayer::StopWatching() {
+    delete notifier_;
+    notifier_ = nullptr;
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
+    pidfd_ = -1;
 }
 
 bool DetachedPlayer::Running() const {
@@ -72,11 +113,12 @@ void DetachedPlayer::Terminate() {
     if (!Running())
         return;
     ::kill(pid_, SIGTERM);
-    // Another process reaps it, so give it a moment to go before killing.
-    for (int i = 0; i < 10 && Running(); ++i)
-        QThread::msleep(10);
-    if (Running())
-        ::kill(pid_, SIGKILL);
+    // Another process reaps it: it gets a moment to go before it is killed, and nobody
+    // waits for that here.
+    QTimer::singleShot(kTermGraceMs, this, [this, pid = pid_, start = start_time_] {
+        if (pid == pid_ && start == start_time_ && Running())
+            ::kill(pid_, SIGKILL);
+    });
 }
 
 } // namespace kivo

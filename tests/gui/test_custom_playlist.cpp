@@ -379,9 +379,8 @@ private slots:
             QCOMPARE(script.Arguments(), args);
             pid = script.Pid();
             QCOMPARE(qint64(w.player().pid()), pid);
-            // Still running: the watcher leaves the buttons alone.
-            w.Timer1Timer();
-            w.Timer1Timer();
+            // Still running: nothing gives the buttons back.
+            QTest::qWait(100);
             QVERIFY(w.Button6->isEnabled());
         }
         // The window is gone; its player is not (one that was ended would be gone by now).
@@ -409,15 +408,15 @@ private slots:
         QVERIFY(!w.Button6->isEnabled());
         QTRY_VERIFY(!w.player().Running());
 
-        // A player that ends by itself gives the buttons back at a tick.
+        // A player that ends by itself gives the buttons back.
         SettingsStore::instance().setCmd(("'" + quick.path() + "' {URL}").toStdString());
         w.Button5Click();
         QVERIFY(w.Button6->isEnabled());
         QTRY_VERIFY(w.Button4->isEnabled());
         QVERIFY(!w.Button6->isEnabled());
 
-        // A failed start shows the message, with what was tried; the buttons come back at the
-        // next tick.
+        // A failed start shows the message, with what was tried; the buttons come back right
+        // after it.
         SettingsStore::instance().setCmd("/nonexistent/player {URL}");
         w.Button4Click();
         QCOMPARE(dialogs.messages,
