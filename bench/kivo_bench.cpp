@@ -520,6 +520,58 @@ void DripServer(Site& s) {
     }
 }
 
+// Closing a tab whose page transfer is stalled (the server drips a byte a second), against
+// closing a tab that loads nothing: the GUI thread's longest event and longest stall.
+void CloseStalled(Site& s) {
+    s.page("stalledclose", s.photos, 3);
+    s.site.setDrip("/results?q=stalledclose", 1000);
+    TForm1 form;
+    form.resize(800, 550);
+    form.show();
+    RunFor(300);
+    constexpr int kRounds = 7;
+    auto measure = [&](bool loading) {
+        std::vector<double> events, stalls;
+        for (int round = 0; round < kRounds; ++round) {
+            s.freshCache();
+            const int t = form.model().NewTab(loading, true);
+            if (loading) {
+                const int before = s.site.requestCount("/results?q=stalledclose");
+                form.model().Search(t, "stalledclose");
+                RunUntil([&] { return s.site.requestCount("/results?q=stalledclose") > before; });
+            }
+            RunFor(300); // the transfer is under way, a byte a second
+            Heartbeat heartbeat;
+            RunFor(20);
+            Timing()->longest_ms = 0;
+            QTimer::singleShot(0, &form, [&] { form.model().CloseTab(t); });
+            RunFor(200);
+            events.push_back(Timing()->longest_ms);
+            stalls.push_back(heartbeat.worst());
+        }
+        std::sort(events.begin(), events.end());
+        std::sort(stalls.begin(), stalls.end());
+        return std::pair{events, stalls};
+    };
+    const auto [blank_events, blank_stalls] = measure(false);
+    const auto [stalled_events, stalled_stalls] = measure(true);
+    std::printf("closing a tab (%d rounds each), GUI thread: longest event, longest stall "
+                "(goal <= 16 ms)\n",
+                kRounds);
+    std::printf("  stalled transfer: event median %.2f ms (max %.2f), stall median %.1f ms "
+                "(max %.1f)\n",
+                stalled_events[kRounds / 2], stalled_events.back(), stalled_stalls[kRounds / 2],
+                stalled_stalls.back());
+    std::printf("  blank tab:        event median %.2f ms (max %.2f), stall median %.1f ms "
+                "(max %.1f); ratio of the medians %.2f / %.2f\n",
+                blank_events[kRounds / 2], blank_events.back(), blank_stalls[kRounds / 2],
+                blank_stalls.back(),
+                stalled_events[kRounds / 2] / std::max(blank_events[kRounds / 2], 0.001),
+                stalled_stalls[kRounds / 2] / std::max(blank_stalls[kRounds / 2], 0.001));
+    // The aborted transfers end within their polling interval; then the window goes.
+    RunUntil([&] { return form.model().workers().empty(); }, 5000);
+}
+
 // Children: one start-up, or one window loading one page, each printing its figure.
 int StartChild(const QString& kind) {
     std::unique_ptr<AppWindows> windows;
@@ -619,6 +671,8 @@ int main(int argc, char** argv) {
         HugeTitle(s);
     if (all || mode == "drip")
         DripServer(s);
+    if (all || mode == "close")
+        CloseStalled(s);
     std::fflush(stdout);
     return 0;
 }
