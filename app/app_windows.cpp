@@ -26,7 +26,8 @@ Rect ToRect(const QRect& r) {
 } // namespace
 
 SideWindows::SideWindows(TForm1& form1)
-    : form4(&form1), form8(&form1), form9(&form1), form10(&form1), form11(&form1) {
+    : form4(&form1.model()), form8(&form1.model()), form9(&form1.model()), form10(&form1.model()),
+      form11(&form1.model()) {
     form3.SetWindows(&form1, {&form4, &form5, &form8, &form9, &form10, &form11});
     // The side windows stay above the main window and with it. Not Prefs: it hides the main
     // window while it is open.
@@ -97,9 +98,8 @@ SideWindows& AppWindows::side() {
         return c < 0 ? nullptr : &form1.model().tab(c);
     };
     side_->form5.OnOpenEntry = [this](int index) {
-        if (form1.hooks.SelectListLine)
+        if (form1.model().OpenPlaylistEntry(index) && form1.hooks.SelectListLine)
             form1.hooks.SelectListLine(index);
-        form1.model().OpenPlaylistEntry(index);
     };
     form1.RefillSideWindows();
     return *side_;

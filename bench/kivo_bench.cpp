@@ -293,10 +293,10 @@ void PageVersusCurl(Site& s) {
             TForm1 form;
             form.resize(800, 550);
             form.show();
-            const int t = form.NewTab(false, true);
+            const int t = form.model().NewTab(false, true);
             QElapsedTimer timer;
             timer.start();
-            form.StartSearchLoad(SearchURL("bp"), t);
+            form.model().StartSearchLoad(SearchURL("bp"), t);
             RunUntil([&] { return form.model().tab(t).done; });
             kivo_ms.push_back(timer.nsecsElapsed() / 1e6);
             RunUntil([&] { return AllLoaded(form, 1); });
@@ -611,8 +611,8 @@ int PicturesChild(const QString& query) {
     TForm1 form;
     form.resize(800, 550);
     form.show();
-    const int t = form.NewTab(false, true);
-    form.StartSearchLoad(SearchURL(query.toStdString()), t);
+    const int t = form.model().NewTab(false, true);
+    form.model().StartSearchLoad(SearchURL(query.toStdString()), t);
     RunUntil([&] { return AllLoaded(form, 1); });
     std::printf("hwm %ld\n", StatusKb("VmHWM"));
     return 0;
@@ -623,9 +623,9 @@ int WatchChild(const QString& code) {
     TForm1 form;
     form.resize(800, 550);
     form.show();
-    const int t = form.NewTab(false, true);
+    const int t = form.model().NewTab(false, true);
     Timing()->longest_ms = 0;
-    form.StartVideoLoad(code.toStdString(), t);
+    form.model().StartVideoLoad(code.toStdString(), t);
     RunUntil([&] { return AllLoaded(form, 1); });
     RunFor(300); // the page drawn
     std::printf("hwm %ld stall %.0f\n", StatusKb("VmHWM"), Timing()->longest_ms);

@@ -185,8 +185,15 @@ void TForm1::buildSecondRow() {
         if (c >= 0)
             DownloadVideo(c, model_.tab(c).video_code, model_.tab(c).video_title);
     });
-    connect(Button21, &QPushButton::clicked, this, [this] { StepPlaylist(-1); });
-    connect(Button22, &QPushButton::clicked, this, [this] { StepPlaylist(+1); });
+    // The List window's line follows the entry played.
+    auto step = [this](int delta) {
+        const int c = CurrentTab();
+        const int position = c < 0 ? -1 : model_.tab(c).playlist_pos + delta;
+        if (model_.OpenPlaylistEntry(position) && hooks.SelectListLine)
+            hooks.SelectListLine(position);
+    };
+    connect(Button21, &QPushButton::clicked, this, [step] { step(-1); });
+    connect(Button22, &QPushButton::clicked, this, [step] { step(+1); });
     ConnectSideWindows({{Button10, SideWindow::Description}, {Button20, SideWindow::List}});
 
     QFont large = font();
@@ -341,22 +348,6 @@ void TForm1::ConnectModel() {
         ReportKept(this, SessionFilePath(), save.kept_as);
         session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
     });
-}
-
-int TForm1::NewTab(bool loading, bool select) {
-    return model_.NewTab(loading, select);
-}
-
-void TForm1::StartSearchLoad(const std::string& address, int tab) {
-    model_.StartLoad(false, address, tab);
-}
-
-void TForm1::StartVideoLoad(const std::string& code, int tab) {
-    model_.StartLoad(true, code, tab);
-}
-
-void TForm1::SetSearchText(int tab, const std::string& text) {
-    model_.SetSearchText(tab, text);
 }
 
 void TForm1::CloseAllTabs() {

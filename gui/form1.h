@@ -3,7 +3,6 @@
 // tab and its result list. It draws the tab model and turns clicks and keys into calls on it.
 
 #include "gui/save_notice.h"
-#include "gui/tab_host.h"
 #include "model/bookmarks.h"
 #include "tabs/tab_model.h"
 
@@ -73,7 +72,7 @@ struct MainHooks {
     std::function<void()> Closed;
 };
 
-class TForm1 : public QWidget, public TabHost {
+class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -103,12 +102,8 @@ public:
     };
     const View& view() const { return view_; }
 
-    // TabHost
-    int NewTab(bool loading, bool select) override;
-    void StartSearchLoad(const std::string& address, int tab) override;
-    void StartVideoLoad(const std::string& code, int tab) override;
-    void SetSearchText(int tab, const std::string& text) override;
-    void ShowCurrentTab() override;
+    // Draws the current tab: its controls, its page or the note of the page area.
+    void ShowCurrentTab();
     // Hands the current tab's description, playlist and download log to the side windows,
     // when the tab shows a page; for side windows made after the tab was drawn.
     void RefillSideWindows();
@@ -194,14 +189,12 @@ private:
     void PictureReady(std::uint64_t tab, const std::string& code);
     void FillItems(const TAB& t);
     void LayoutItems();
-    void ScrollItems(int n);
-    bool FormKeyDown(QKeyEvent* e);
+    void FormKeyDown(QKeyEvent* e);
     void RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemCommand command);
     // Plays as the buttons do; the failure of a start is said in a message.
     void ReportPlayOutcome(PlayOutcome outcome, const StartFailure& failure);
     // Asks for a file and downloads the video code into it as the tab's download.
     void DownloadVideo(int tab, const std::string& code, const std::string& title);
-    void StepPlaylist(int delta);
 
     TabModel model_;
     View view_;

@@ -4,6 +4,7 @@
 #include "gui/form1.h"
 #include "gui/thumb_box.h"
 #include "model/site.h"
+#include "tabs/key_commands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,66 +21,51 @@
 
 namespace kivo {
 
-bool TForm1::FormKeyDown(QKeyEvent* e) {
-    // Back and forward only when their buttons could be pressed.
-    auto step = [this](int delta) {
-        if ((delta < 0 ? Button12 : Button13)->isEnabled())
-            model_.NavigateHistory(delta);
-    };
-    if (e->key() == Qt::Key_F1) {
+void TForm1::FormKeyDown(QKeyEvent* e) {
+    const KeyCommand command = CommandForKey(e->key(), e->modifiers() & Qt::AltModifier,
+                                             e->modifiers() & Qt::ControlModifier);
+    const int rows = ScrollBar1->value();
+    switch (command) {
+    case KeyCommand::None:
+        break;
+    case KeyCommand::Help:
         if (hooks.ShowWindow)
             hooks.ShowWindow(SideWindow::Keys);
-        return true;
-    }
-    if ((e->modifiers() & Qt::AltModifier) &&
-        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
-        step(e->key() == Qt::Key_Left ? -1 : +1);
-        return true;
-    }
-    if (e->modifiers() & Qt::ControlModifier) {
-        switch (e->key()) {
-        case Qt::Key_W:
-            model_.CloseTab(CurrentTab());
-            return true;
-        case Qt::Key_T:
-            model_.NewTab(false, true);
-            return true;
-        case Qt::Key_Z:
-            if (hooks.ReopenClosedTab)
-                hooks.ReopenClosedTab(0);
-            return true;
-        case Qt::Key_R:
-            model_.Refresh();
-            return true;
-        default:
-            break;
-        }
-    }
-    if (ScrollBar1->isHidden())
-        return false;
-    switch (e->key()) {
-    case Qt::Key_End:
-        ScrollItemsTo(ScrollBar1->maximum());
         break;
-    case Qt::Key_Home:
+    case KeyCommand::Back:
+    case KeyCommand::Forward:
+        // Only when the button could be pressed.
+        if ((command == KeyCommand::Back ? Button12 : Button13)->isEnabled())
+            model_.NavigateHistory(command == KeyCommand::Back ? -1 : +1);
+        break;
+    case KeyCommand::CloseTab:
+        model_.CloseTab(CurrentTab());
+        break;
+    case KeyCommand::NewTab:
+        model_.NewTab(false, true);
+        break;
+    case KeyCommand::ReopenClosedTab:
+        if (hooks.ReopenClosedTab)
+            hooks.ReopenClosedTab(0);
+        break;
+    case KeyCommand::Refresh:
+        model_.Refresh();
+        break;
+    case KeyCommand::FirstRow:
         ScrollItemsTo(0);
         break;
-    case Qt::Key_PageDown:
-        ScrollItems(view_.page_rows);
+    case KeyCommand::LastRow:
+        ScrollItemsTo(ScrollBar1->maximum());
         break;
-    case Qt::Key_PageUp:
-        ScrollItems(-view_.page_rows);
+    case KeyCommand::PageDown:
+    case KeyCommand::PageUp:
+        ScrollItemsTo(rows + (command == KeyCommand::PageDown ? 1 : -1) * view_.page_rows);
         break;
-    case Qt::Key_Down:
-        ScrollItems(1);
-        break;
-    case Qt::Key_Up:
-        ScrollItems(-1);
-        break;
-    default:
+    case KeyCommand::RowDown:
+    case KeyCommand::RowUp:
+        ScrollItemsTo(rows + (command == KeyCommand::RowDown ? 1 : -1));
         break;
     }
-    return false;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -88,9 +74,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
         // Taken here, so the control under the pointer and its parents never see it twice.
         const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
-            const int delta = button == Qt::BackButton ? -1 : +1;
-            if ((delta < 0 ? Button12 : Button13)->isEnabled())
-                model_.NavigateHistory(delta);
+            // As the Back and Forward buttons, and only when they could be pressed.
+            const bool back = button == Qt::BackButton;
+            if ((back ? Button12 : Button13)->isEnabled())
+                model_.NavigateHistory(back ? -1 : +1);
             return true;
         }
     }

@@ -28,16 +28,4 @@ void TForm1::DownloadVideo(int tab, const std::string& code, const std::string& 
                                                     kDownloaderSetting));
 }
 
-void TForm1::StepPlaylist(int delta) {
-    const int c = CurrentTab();
-    if (c < 0)
-        return;
-    const int position = model_.tab(c).playlist_pos + delta;
-    if (position < 0 || position >= static_cast<int>(model_.tab(c).playlist.size()))
-        return;
-    if (hooks.SelectListLine)
-        hooks.SelectListLine(position);
-    model_.OpenPlaylistEntry(position);
-}
-
 } // namespace kivo

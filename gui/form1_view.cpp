@@ -255,11 +255,6 @@ void TForm1::LayoutItems() {
     }
 }
 
-void TForm1::ScrollItems(int n) {
-    if (!ScrollBar1->isHidden())
-        ScrollBar1->setValue(ScrollBar1->value() + n);
-}
-
 void TForm1::ScrollItemsTo(int p) {
     if (!ScrollBar1->isHidden())
         ScrollBar1->setValue(p);
@@ -268,7 +263,7 @@ void TForm1::ScrollItemsTo(int p) {
 void TForm1::wheelEvent(QWheelEvent* e) {
     // One item per wheel event, whatever its amount.
     if (tabs_->count() >= 1 && !ScrollBar1->isHidden() && e->angleDelta().y() != 0)
-        ScrollItems(e->angleDelta().y() < 0 ? 1 : -1);
+        ScrollItemsTo(ScrollBar1->value() + (e->angleDelta().y() < 0 ? 1 : -1));
     e->accept();
 }
 

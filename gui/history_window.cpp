@@ -3,7 +3,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
-#include "gui/tab_host.h"
+#include "tabs/tab_host.h"
 #include "model/site.h"
 
 #include <QCheckBox>

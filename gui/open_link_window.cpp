@@ -1,6 +1,6 @@
 #include "gui/open_link_window.h"
 
-#include "gui/tab_host.h"
+#include "tabs/tab_host.h"
 #include "model/site.h"
 
 #include <QEvent>

@@ -4,7 +4,7 @@
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
-#include "gui/tab_host.h"
+#include "tabs/tab_host.h"
 #include "model/custom_playlist.h"
 #include "model/settings.h"
 #include "model/site.h"

@@ -185,14 +185,15 @@ void TabModel::OpenPagerButton(int index, int button) {
     StartLoad(false, address, index);
 }
 
-void TabModel::OpenPlaylistEntry(int position) {
+bool TabModel::OpenPlaylistEntry(int position) {
     if (!Valid(current_))
-        return;
+        return false;
     TAB& t = Record(current_);
     if (position < 0 || position >= static_cast<int>(t.playlist.size()))
-        return;
+        return false;
     t.playlist_pos = position;
     StartLoad(true, t.playlist[static_cast<std::size_t>(position)].code, current_);
+    return true;
 }
 
 void TabModel::SetSearchText(int index, const std::string& text) {

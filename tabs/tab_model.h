@@ -9,6 +9,7 @@
 #include "model/session_file.h"
 #include "model/tab_state.h"
 #include "scrape/page_worker.h"
+#include "tabs/tab_host.h"
 #include "tools/player.h"
 #include "tools/process_table.h"
 
@@ -27,7 +28,7 @@ namespace kivo {
 // The three ways to play a watch page's video.
 enum class PlayWhat { Video, List, ListFromHere };
 
-class TabModel : public QObject {
+class TabModel : public QObject, public TabHost {
     Q_OBJECT
 public:
     // At most this many page loads run at once; the rest wait in order.
@@ -54,7 +55,7 @@ public:
     int RunningLoads() const;
 
     // Tabs. A new tab is blank (" - ") or loading ("Loading..."), appended at the end.
-    int NewTab(bool loading, bool select);
+    int NewTab(bool loading, bool select) override;
     void SetCurrent(int index);
     void CloseTab(int index);
     // Ends every player and download first, then closes the tabs one by one.
@@ -67,6 +68,12 @@ public:
     // Loads. An address is a listing address, or a watch code for a watch page.
     void StartLoad(bool is_video, const std::string& address, int index, bool history_nav = false,
                    bool bypass_cache = false);
+    void StartSearchLoad(const std::string& address, int index) override {
+        StartLoad(false, address, index);
+    }
+    void StartVideoLoad(const std::string& code, int index) override {
+        StartLoad(true, code, index);
+    }
     // A search of the text in the tab.
     void Search(int index, const std::string& text);
     // Back (-1), forward (+1), or the same entry again (0, with bypass_cache: Refresh).
@@ -76,11 +83,12 @@ public:
     // A row's video in this tab, or in a new tab behind the current one.
     void OpenItem(int index, const ytsrcblk& item, bool in_new_tab);
     void OpenPagerButton(int index, int button);
-    // The entry of the current tab's playlist at position, in the current tab.
-    void OpenPlaylistEntry(int position);
+    // The entry of the current tab's playlist at position, in the current tab; false when
+    // there is no such entry.
+    bool OpenPlaylistEntry(int position);
 
     // What the view keeps in the record: the text of the search box, the first row shown.
-    void SetSearchText(int index, const std::string& text);
+    void SetSearchText(int index, const std::string& text) override;
     void SetFirstItem(int index, int first_item);
     // The draw of a tab's page: it is not drawn again for the same load.
     void MarkShown(int index);

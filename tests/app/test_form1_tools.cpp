@@ -89,8 +89,8 @@ class TestForm1Tools : public QObject {
 
     // Opens code in a new current tab and waits until the tab is drawn.
     int openVideo(const QString& code) {
-        int t = form().NewTab(true, true);
-        form().StartVideoLoad(code.toStdString(), t);
+        int t = form().model().NewTab(true, true);
+        form().model().StartVideoLoad(code.toStdString(), t);
         bool drawn =
             QTest::qWaitFor([&] { return rec(t).done && rec(t).shown && !rec(t).failed; }, 10000);
         return drawn ? t : -1;

@@ -246,8 +246,8 @@ private slots:
         // Start, load a page, bookmark it, press OK in Prefs and close: every file is written.
         app = std::make_unique<AppWindows>([] {});
         app->form1.show();
-        const int t = app->form1.NewTab(true, true);
-        app->form1.StartSearchLoad(SearchURL("fox"), t);
+        const int t = app->form1.model().NewTab(true, true);
+        app->form1.model().StartSearchLoad(SearchURL("fox"), t);
         QVERIFY(QTest::qWaitFor([&] { return app->form1.model().tab(t).done; }, 10000));
         QVERIFY(!app->form1.model().tab(t).failed);
         app->form4().AddBookmark(app->form1.model().tab(t));
@@ -293,7 +293,7 @@ private slots:
         auto* bookmarkList = app->form4().findChild<QListWidget*>("ListBox1");
         bookmarkList->setCurrentRow(0);
         bookmarkList->item(0)->setSelected(true);
-        app->form1.NewTab(false, true); // a blank tab: five bytes of session
+        app->form1.model().NewTab(false, true); // a blank tab: five bytes of session
         {
             FullDisk full;
             app->form10().AddGlobalHistory("New page", "newvid", true);

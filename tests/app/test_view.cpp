@@ -94,14 +94,14 @@ class TestView : public QObject {
     }
 
     int openListing(const QString& query) {
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL(query.toStdString()), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL(query.toStdString()), t);
         return t;
     }
 
     int openVideo(const QString& code) {
-        int t = form->NewTab(true, true);
-        form->StartVideoLoad(code.toStdString(), t);
+        int t = form->model().NewTab(true, true);
+        form->model().StartVideoLoad(code.toStdString(), t);
         return t;
     }
 
@@ -490,7 +490,7 @@ private slots:
         QVERIFY(waitLoaded(t));
         form->ScrollItemsTo(5);
         site.hold("/results?q=slowtwenty");
-        form->StartSearchLoad(SearchURL("slowtwenty"), t);
+        form->model().StartSearchLoad(SearchURL("slowtwenty"), t);
         form->ShowCurrentTab();
         QVERIFY(!form->ScrollBar1->isVisible());
         for (int k : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up})
@@ -830,12 +830,12 @@ private slots:
             address = QString::fromStdString(SearchURL("gone"));
             reason = "HTTP 404 Not Found.";
         }
-        int t = form->NewTab(false, true);
+        int t = form->model().NewTab(false, true);
         if (video) {
-            form->StartVideoLoad("gone", t);
+            form->model().StartVideoLoad("gone", t);
         } else {
-            form->SetSearchText(t, "lost words");
-            form->StartSearchLoad(address.toStdString(), t);
+            form->model().SetSearchText(t, "lost words");
+            form->model().StartSearchLoad(address.toStdString(), t);
         }
         QVERIFY(waitLoaded(t));
         QVERIFY(rec(t).failed);
@@ -907,7 +907,7 @@ private slots:
         QFETCH(QString, over);
         int t = openListing("twenty");
         QVERIFY(waitLoaded(t));
-        form->StartSearchLoad(SearchURL("five"), t);
+        form->model().StartSearchLoad(SearchURL("five"), t);
         QVERIFY(waitLoaded(t));
         auto step = [&](bool back) {
             if (!mouse) {

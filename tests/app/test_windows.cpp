@@ -40,7 +40,7 @@ private slots:
     void sideWindowsFollowTheFirstPaint() {
         app = std::make_unique<AppWindows>([] {});
         TForm1& form1 = app->form1;
-        const int t = form1.NewTab(false, true);
+        const int t = form1.model().NewTab(false, true);
         // A loaded watch page, made by hand.
         TAB& tab = const_cast<TAB&>(form1.model().tab(t));
         tab.is_video = tab.in_playlist = tab.done = true;

@@ -278,11 +278,9 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QStringList>("calls");
         QTest::newRow("listing keeps an empty search box")
-            << 0
-            << QStringList{"NewTab 1 1", "StartSearchLoad https://site.test/results?q=a+b 0",
-                           "ShowCurrentTab"};
+            << 0 << QStringList{"NewTab 1 1", "StartSearchLoad https://site.test/results?q=a+b 0"};
         QTest::newRow("video keeps its list")
-            << 1 << QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1 0", "ShowCurrentTab"};
+            << 1 << QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1 0"};
         QTest::newRow("no selection") << -1 << QStringList{};
     }
     void open() {

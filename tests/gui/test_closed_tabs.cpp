@@ -56,9 +56,8 @@ private slots:
         form.ReopenClosedTab(0);
         form.ReopenClosedTab(0);
         QCOMPARE(host.calls, (QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1 0",
-                                          "ShowCurrentTab", "NewTab 1 1", "SetSearchText 1 a b!",
-                                          "StartSearchLoad https://site.test/results?q=a+b%21 1",
-                                          "ShowCurrentTab"}));
+                                          "NewTab 1 1", "SetSearchText 1 a b!",
+                                          "StartSearchLoad https://site.test/results?q=a+b%21 1"}));
         QCOMPARE(form.closedTabs().count(), 0);
         QCOMPARE(form.findChild<QListWidget*>("ListBox1")->count(), 0);
         host.calls.clear();
@@ -77,7 +76,7 @@ private slots:
         QCOMPARE(Rows(form.findChild<QListWidget*>("ListBox1")), (QStringList{"[V] C", "[V] A"}));
         // The rows still name the right entries.
         form.ReopenClosedTab(1);
-        QCOMPARE(host.calls.value(4), QString("StartVideoLoad a 1"));
+        QCOMPARE(host.calls.value(3), QString("StartVideoLoad a 1"));
     }
 
     void doubleClickNeedsSelection() {

@@ -337,8 +337,7 @@ private slots:
         w.AddEntry("v1&list=PL", "One");
         w.ListBox1->setCurrentRow(0);
         w.ListBox1DblClick();
-        QCOMPARE(host.calls,
-                 (QStringList{"NewTab 1 1", "StartVideoLoad v1&list=PL 0", "ShowCurrentTab"}));
+        QCOMPARE(host.calls, (QStringList{"NewTab 1 1", "StartVideoLoad v1&list=PL 0"}));
     }
 
     void playPassesCodesUnchanged_data() {

@@ -368,10 +368,9 @@ private slots:
         QTest::newRow("listing gets its search text")
             << 1
             << QStringList{"NewTab 1 1", "SetSearchText 0 a b!",
-                           "StartSearchLoad https://site.test/results?q=a+b%21 0",
-                           "ShowCurrentTab"};
+                           "StartSearchLoad https://site.test/results?q=a+b%21 0"};
         QTest::newRow("watch page")
-            << 0 << QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1 0", "ShowCurrentTab"};
+            << 0 << QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1 0"};
         QTest::newRow("no selection") << -1 << QStringList{};
     }
     void doubleClickOpens() {

@@ -57,7 +57,7 @@ private slots:
     // really shows.
     void everyButtonOfTheMainWindow() {
         TForm1 form;
-        form.NewTab(false, true); // a tab, for its close box
+        form.model().NewTab(false, true); // a tab, for its close box
         const QString listed = text();
         int buttons = 0;
         for (QPushButton* b : form.findChildren<QPushButton*>()) {

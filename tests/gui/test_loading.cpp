@@ -53,8 +53,8 @@ private slots:
 
     void loadStartsAtOnce() {
         servePage("prompt", 2);
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("prompt"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("prompt"), t);
         // No event has been handled since: the worker is on its way already.
         const auto& worker = form->model().workers().back();
         QVERIFY(worker->isRunning() || worker->isFinished());
@@ -72,8 +72,8 @@ private slots:
         }
         site.resetCounts();
         for (int i = 0; i < kLoads; ++i)
-            form->StartSearchLoad(SearchURL(QStringLiteral("turn%1").arg(i).toStdString()),
-                                  form->NewTab(true, false));
+            form->model().StartSearchLoad(SearchURL(QStringLiteral("turn%1").arg(i).toStdString()),
+                                          form->model().NewTab(true, false));
         const auto& queued = form->model().queued();
         QCOMPARE(int(queued.size()), kLoads - TabModel::kMaxLoads);
         QCOMPARE(queued.front()->tab, rec(TabModel::kMaxLoads).id); // in the order started
@@ -99,13 +99,13 @@ private slots:
     }
     void finishedLoadsAreTakenOverInOnePass() {
         QFETCH(bool, currentLoads);
-        form->NewTab(false, true);
+        form->model().NewTab(false, true);
         std::vector<int> loading;
         for (int i = 0; i < TabModel::kMaxLoads; ++i) {
             const QString query = QStringLiteral("pass%1").arg(i);
             servePage(query, 3);
-            loading.push_back(form->NewTab(true, false));
-            form->StartSearchLoad(SearchURL(query.toStdString()), loading.back());
+            loading.push_back(form->model().NewTab(true, false));
+            form->model().StartSearchLoad(SearchURL(query.toStdString()), loading.back());
         }
         if (currentLoads)
             form->tabs().SetTabIndex(loading[0]);
@@ -133,10 +133,10 @@ private slots:
         servePage("drippage", 0);
         site.setDrip("/results?q=drippage", 100);
 
-        int pictures = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("drip"), pictures);
-        int page = form->NewTab(true, false);
-        form->StartSearchLoad(SearchURL("drippage"), page);
+        int pictures = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("drip"), pictures);
+        int page = form->model().NewTab(true, false);
+        form->model().StartSearchLoad(SearchURL("drippage"), page);
         QVERIFY(waitLoaded(pictures));
         QVERIFY(waitLoaded(page));
         QCOMPARE(caption(page), QString("Failed to load."));

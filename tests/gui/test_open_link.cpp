@@ -19,28 +19,23 @@ private slots:
         const QString shortLink = "https://" + QString::fromStdString(ShortLinkPrefix());
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("bare code")
-            << "abc" << QStringList{"NewTab 1 1", "StartVideoLoad abc 0", "ShowCurrentTab"};
+        QTest::newRow("bare code") << "abc" << QStringList{"NewTab 1 1", "StartVideoLoad abc 0"};
         QTest::newRow("watch address keeps the list")
             << origin + "/watch?v=abc&list=PL1&index=2"
-            << QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1&index=2 0", "ShowCurrentTab"};
+            << QStringList{"NewTab 1 1", "StartVideoLoad abc&list=PL1&index=2 0"};
         QTest::newRow("short link drops the time")
-            << shortLink + "abc?t=30"
-            << QStringList{"NewTab 1 1", "StartVideoLoad abc 0", "ShowCurrentTab"};
+            << shortLink + "abc?t=30" << QStringList{"NewTab 1 1", "StartVideoLoad abc 0"};
         // A channel named without a tab opens its videos.
         QTest::newRow("channel address")
             << origin + "/channel/UC1"
             << QStringList{"NewTab 1 1", "SetSearchText 0 ",
-                           "StartSearchLoad " + origin + "/channel/UC1/videos 0", "ShowCurrentTab"};
+                           "StartSearchLoad " + origin + "/channel/UC1/videos 0"};
         QTest::newRow("results address shows its search text")
             << origin + "/results?q=a+b%21&sp=x"
             << QStringList{"NewTab 1 1", "SetSearchText 0 a b!",
-                           "StartSearchLoad " + origin + "/results?q=a+b%21&sp=x 0",
-                           "ShowCurrentTab"};
+                           "StartSearchLoad " + origin + "/results?q=a+b%21&sp=x 0"};
         QTest::newRow("empty field loads the empty address")
-            << ""
-            << QStringList{"NewTab 1 1", "SetSearchText 0 ", "StartSearchLoad  0",
-                           "ShowCurrentTab"};
+            << "" << QStringList{"NewTab 1 1", "SetSearchText 0 ", "StartSearchLoad  0"};
     }
     void enter() {
         QFETCH(QString, text);
@@ -84,8 +79,8 @@ private slots:
         QTest::keyClicks(edit, "abc");
         QTest::keyClick(edit, Qt::Key_Return);
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(host.calls, (QStringList{"NewTab 1 1", "StartVideoLoad abc 0", "ShowCurrentTab",
-                                          "NewTab 1 1", "StartVideoLoad abc 1", "ShowCurrentTab"}));
+        QCOMPARE(host.calls, (QStringList{"NewTab 1 1", "StartVideoLoad abc 0", "NewTab 1 1",
+                                          "StartVideoLoad abc 1"}));
     }
 
     void layout() {

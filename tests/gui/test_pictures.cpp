@@ -51,8 +51,8 @@ private slots:
         TForm1 form;
         form.resize(800, 550);
         form.show();
-        int t = form.NewTab(false, true);
-        form.StartSearchLoad(SearchURL("kept"), t);
+        int t = form.model().NewTab(false, true);
+        form.model().StartSearchLoad(SearchURL("kept"), t);
         QTRY_VERIFY(form.model().tab(t).shown);
         QTRY_VERIFY(Placed(form, kItems));
         QCOMPARE(form.infoimg[0]->pixmap().size(), QSize(246, 138)); // decoded at display size
@@ -64,7 +64,7 @@ private slots:
             site.setStatus(test::ThumbTarget("kp", i), 404);
         }
         site.resetCounts();
-        form.NewTab(false, true);
+        form.model().NewTab(false, true);
         form.tabs().SetTabIndex(t);
         form.ShowCurrentTab();
         QVERIFY(Placed(form, kItems));
@@ -82,8 +82,8 @@ private slots:
         TForm1 form;
         form.resize(800, 550);
         form.show();
-        int t = form.NewTab(false, true);
-        form.StartSearchLoad(SearchURL("broken"), t);
+        int t = form.model().NewTab(false, true);
+        form.model().StartSearchLoad(SearchURL("broken"), t);
         QTRY_VERIFY(form.model().tab(t).shown);
         QTRY_COMPARE(form.pictures().Pending(), 0);
         // A picture server that fails costs one try, not one per redraw.

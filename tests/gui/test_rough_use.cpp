@@ -64,13 +64,13 @@ private slots:
     void addressSelectionSurvivesRedraws() {
         QFETCH(QString, query);
         QFETCH(bool, backgroundLoad);
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL(query.toStdString()), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL(query.toStdString()), t);
         QVERIFY(waitLoaded(t));
         if (backgroundLoad) {
             site.hold("/results?q=dogs"); // ends once the address is selected
-            int b = form->NewTab(true, false);
-            form->StartSearchLoad(SearchURL("dogs"), b);
+            int b = form->model().NewTab(true, false);
+            form->model().StartSearchLoad(SearchURL("dogs"), b);
         }
         QCOMPARE(form->CurrentTab(), t);
         const QString address = QString::fromStdString(SearchURL(query.toStdString()));

@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(form.tabs().caption(0), QString("Loading..."));
 
         // Closing while the listing still loads writes its address all the same.
-        form.NewTab(false, true);
+        form.model().NewTab(false, true);
         form.FormClose();
         auto written = ReadWholeFile(ConfigDir() + "session");
         QVERIFY(written.has_value());
@@ -93,11 +93,11 @@ private slots:
         QCOMPARE(form.model().SessionSaveDelay(), 2000);
         form.model().SetSessionSaveDelay(100); // the test need not wait two seconds a step
         form.show();
-        const int t = form.NewTab(true, true);
-        form.StartVideoLoad("first", t);
+        const int t = form.model().NewTab(true, true);
+        form.model().StartVideoLoad("first", t);
         QTRY_COMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nfirst\n"));
-        const int u = form.NewTab(false, true);
-        form.StartSearchLoad(SiteOrigin() + "/results?q=b", u);
+        const int u = form.model().NewTab(false, true);
+        form.model().StartSearchLoad(SiteOrigin() + "/results?q=b", u);
         form.tabs().SetTabIndex(u);
         form.model().MoveCurrent(-1);
         QTRY_COMPARE(
@@ -116,19 +116,19 @@ private slots:
         form.model().SetSessionSaveDelay(100);
         form.show();
         QVERIFY(QDir().mkpath(ConfigDir() + "session"));
-        form.NewTab(false, true);
+        form.model().NewTab(false, true);
         QTRY_COMPARE(dialogs.messages, QStringList{"Cannot save session."});
-        form.NewTab(false, true);
-        form.NewTab(false, true);
+        form.model().NewTab(false, true);
+        form.model().NewTab(false, true);
         form.FormClose(); // fails again, and says nothing new
         QCOMPARE(dialogs.messages, QStringList{"Cannot save session."});
         // Once it works again, a new failure is new.
         QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
-        form.NewTab(false, true);
+        form.model().NewTab(false, true);
         QTRY_VERIFY(QFileInfo(ConfigDir() + "session").isFile());
         QVERIFY(QFile::remove(ConfigDir() + "session"));
         QVERIFY(QDir().mkpath(ConfigDir() + "session"));
-        form.NewTab(false, true);
+        form.model().NewTab(false, true);
         QTRY_COMPARE(dialogs.messages.size(), 2);
         QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
     }

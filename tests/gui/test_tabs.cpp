@@ -132,9 +132,9 @@ private slots:
     }
 
     void searchLoadsAndCaptions() {
-        int t = form->NewTab(false, true);
+        int t = form->model().NewTab(false, true);
         QCOMPARE(caption(t), QString(" - "));
-        form->StartSearchLoad(SearchURL("cats"), t);
+        form->model().StartSearchLoad(SearchURL("cats"), t);
         QCOMPARE(caption(t), QString("Loading..."));
         QCOMPARE(form->Edit2->text(), QString::fromStdString(SearchURL("cats")));
         QVERIFY(waitLoaded(t));
@@ -148,8 +148,8 @@ private slots:
     }
 
     void failedLoadKeepsHistoryAndAllowsRefresh() {
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("missing"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("missing"), t);
         form->model().Refresh(); // refused while loading
         QVERIFY(waitLoaded(t));
         QCOMPARE(caption(t), QString("Failed to load."));
@@ -166,12 +166,12 @@ private slots:
     }
 
     void backForwardAndNewNavigation() {
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("cats"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("cats"), t);
         QVERIFY(waitLoaded(t));
         form->ScrollItemsTo(7);
         QCOMPARE(rec(t).first_item, 7);
-        form->StartSearchLoad(SearchURL("dogs"), t);
+        form->model().StartSearchLoad(SearchURL("dogs"), t);
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).hist_pos, 1);
         QVERIFY(form->Button12->isEnabled());
@@ -189,7 +189,7 @@ private slots:
 
         form->model().NavigateHistory(-1);
         QVERIFY(waitLoaded(t));
-        form->StartSearchLoad(SearchURL("dogs"), t); // drops the forward entry
+        form->model().StartSearchLoad(SearchURL("dogs"), t); // drops the forward entry
         QVERIFY(waitLoaded(t));
         QCOMPARE(int(rec(t).history.size()), 2);
         QVERIFY(!form->Button13->isEnabled());
@@ -198,8 +198,8 @@ private slots:
     // The window sees the tab keys whichever of its controls has the focus.
     void tabKeysReachTheWindowFromAnyControl() {
         for (int i = 0; i < 3; ++i) {
-            int t = form->NewTab(false, true);
-            form->StartSearchLoad(SearchURL("cats"), t);
+            int t = form->model().NewTab(false, true);
+            form->model().StartSearchLoad(SearchURL("cats"), t);
             QVERIFY(waitLoaded(t));
         }
         form->activateWindow();
@@ -221,10 +221,10 @@ private slots:
     // A load started later wins, even when an older load of the same tab finishes after it.
     void lateResultOfSupersededLoadIsDropped() {
         site.hold("/results?q=late1");
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("late1"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("late1"), t);
         QTRY_COMPARE(site.requestCount("/results?q=late1"), 1);
-        form->StartSearchLoad(SearchURL("dogs"), t);
+        form->model().StartSearchLoad(SearchURL("dogs"), t);
         QVERIFY(waitLoaded(t));
         QCOMPARE(caption(t), QString("Dogs"));
         // The first load can end now; whatever it still hands over is dropped.
@@ -247,12 +247,12 @@ private slots:
 
     // Refresh waits until the page has loaded: Ctrl+R during a load would start another one.
     void refreshKeyIgnoredWhileLoading() {
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("cats"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("cats"), t);
         QVERIFY(waitLoaded(t));
         QCOMPARE(rec(t).hist_pos, 0); // a history entry to refresh
         site.hold("/results?q=late2");
-        form->StartSearchLoad(SearchURL("late2"), t);
+        form->model().StartSearchLoad(SearchURL("late2"), t);
         const auto serial = rec(t).load_serial;
         const int cats = site.requestCount("/results?q=cats");
         QVERIFY(typeKey(Qt::Key_R, Qt::ControlModifier));
@@ -282,8 +282,8 @@ private slots:
         QFETCH(int, extra);
         int reopened = 0;
         form->hooks.ReopenClosedTab = [&reopened](int row) { reopened += row == 0; };
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("cats"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("cats"), t);
         QVERIFY(waitLoaded(t));
         const int tabs = form->tabs().count();
         const auto serial = rec(t).load_serial;
@@ -306,9 +306,9 @@ private slots:
     }
 
     void duplicateCopiesAddressAndSearchText() {
-        int a = form->NewTab(false, true);
-        form->SetSearchText(a, "cats");
-        form->StartSearchLoad(SearchURL("cats"), a);
+        int a = form->model().NewTab(false, true);
+        form->model().SetSearchText(a, "cats");
+        form->model().StartSearchLoad(SearchURL("cats"), a);
         QVERIFY(waitLoaded(a));
         form->model().DuplicateCurrent();
         QCOMPARE(form->tabs().TabIndex(), 1);
@@ -316,8 +316,8 @@ private slots:
         QCOMPARE(rec(1).search_text, std::string("cats"));
         QCOMPARE(rec(1).hist_pos, -1);
 
-        int v = form->NewTab(true, true);
-        form->StartVideoLoad("vid2&list=PL1", v);
+        int v = form->model().NewTab(true, true);
+        form->model().StartVideoLoad("vid2&list=PL1", v);
         QVERIFY(waitLoaded(v));
         form->model().DuplicateCurrent();
         int d = form->tabs().TabIndex();
@@ -328,12 +328,12 @@ private slots:
     }
 
     void movedAndShiftedTabsReceiveTheirOwnPage() {
-        int a = form->NewTab(false, true);
-        int b = form->NewTab(false, true);
-        int c = form->NewTab(false, true);
+        int a = form->model().NewTab(false, true);
+        int b = form->model().NewTab(false, true);
+        int c = form->model().NewTab(false, true);
         Q_UNUSED(c);
         site.hold("/results?q=slow");
-        form->StartSearchLoad(SearchURL("slow"), b);
+        form->model().StartSearchLoad(SearchURL("slow"), b);
         form->tabs().SetTabIndex(b);
         form->model().MoveCurrent(+1); // the loading tab moves to index 2
         QCOMPARE(form->tabs().TabIndex(), 2);
@@ -349,8 +349,8 @@ private slots:
     void closingRecordsOnlyLoadedTabs() {
         site.hold("/results?q=slow");
         auto release = qScopeGuard([this] { site.release("/results?q=slow"); });
-        int loading = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("slow"), loading);
+        int loading = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("slow"), loading);
         QElapsedTimer timer;
         timer.start();
         form->model().CloseTab(loading);
@@ -358,24 +358,24 @@ private slots:
         QCOMPARE(form->tabs().count(), 0);
         QVERIFY(!form->Edit2->isVisible() || form->Edit2->text().isEmpty());
 
-        int blank = form->NewTab(false, true);
+        int blank = form->model().NewTab(false, true);
         form->model().CloseTab(blank);
-        int failed = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("missing"), failed);
+        int failed = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("missing"), failed);
         QVERIFY(waitLoaded(failed));
         form->model().CloseTab(failed);
         // A tab that showed a page and then failed on the next keeps the old title: it is still
         // a failed tab, not one to reopen.
-        int refailed = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("cats"), refailed);
+        int refailed = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("cats"), refailed);
         QVERIFY(waitLoaded(refailed));
-        form->StartSearchLoad(SearchURL("missing"), refailed);
+        form->model().StartSearchLoad(SearchURL("missing"), refailed);
         QVERIFY(waitLoaded(refailed));
         QVERIFY(rec(refailed).failed);
         QVERIFY(!rec(refailed).page_title.empty());
         form->model().CloseTab(refailed);
-        int good = form->NewTab(true, true);
-        form->StartVideoLoad("vid1", good);
+        int good = form->model().NewTab(true, true);
+        form->model().StartVideoLoad("vid1", good);
         QVERIFY(waitLoaded(good));
         form->model().CloseTab(good);
         QCOMPARE(closed, QStringList{"Video one|vid1|v"});
@@ -383,8 +383,8 @@ private slots:
 
     void closeAllAsksFirst() {
         test::FakeDialogs dialogs;
-        form->NewTab(false, true);
-        form->NewTab(false, true);
+        form->model().NewTab(false, true);
+        form->model().NewTab(false, true);
         dialogs.confirmAnswer = false;
         form->CloseAllTabs();
         QCOMPARE(dialogs.confirmations, QStringList{"Confirm|Are you sure?"});
@@ -400,11 +400,11 @@ private slots:
         site.setBody("/results?q=stalled", ListingPage("Stalled", 2, site.origin()));
         site.hold("/results?q=stalled");
         auto release = qScopeGuard([this] { site.release("/results?q=stalled"); });
-        int t = form->NewTab(false, true);
-        form->StartSearchLoad(SearchURL("cats"), t);
+        int t = form->model().NewTab(false, true);
+        form->model().StartSearchLoad(SearchURL("cats"), t);
         QVERIFY(waitLoaded(t));
-        int s = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("stalled"), s);
+        int s = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("stalled"), s);
         QVERIFY(QTest::qWaitFor([&] { return site.requestCount("/results?q=stalled") == 1; }));
         QElapsedTimer timer;
         timer.start();
@@ -419,8 +419,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < 10; ++i) {
-            int t = form->NewTab(true, false);
-            form->StartSearchLoad(SearchURL("dogs"), t);
+            int t = form->model().NewTab(true, false);
+            form->model().StartSearchLoad(SearchURL("dogs"), t);
         }
         for (int i = 0; i < 10; ++i)
             QVERIFY(waitLoaded(i));
@@ -431,14 +431,14 @@ private slots:
 
     // A load's thread goes as soon as it has ended; one still running is kept.
     void workersAreReleasedOnceFinished() {
-        int a = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("dogs"), a);
+        int a = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("dogs"), a);
         QVERIFY(waitLoaded(a));
         QTRY_COMPARE(int(form->model().workers().size()), 0);
-        int b = form->NewTab(true, true);
+        int b = form->model().NewTab(true, true);
         site.setBody("/results?q=kept", ListingPage("Kept", 2, site.origin()));
         site.hold("/results?q=kept");
-        form->StartSearchLoad(SearchURL("kept"), b);
+        form->model().StartSearchLoad(SearchURL("kept"), b);
         QCOMPARE(int(form->model().workers().size()), 1);
         QTRY_COMPARE(site.requestCount("/results?q=kept"), 1);
         QTest::qWait(50);
@@ -450,12 +450,13 @@ private slots:
 
     void refreshFetchesPageAndThumbnailsAgain() {
         site.setBody("/results?q=fresh", ListingPage("Fresh", 3, site.origin()));
-        int t = form->NewTab(true, true);
-        form->StartSearchLoad(SearchURL("fresh"), t);
+        int t = form->model().NewTab(true, true);
+        form->model().StartSearchLoad(SearchURL("fresh"), t);
         QVERIFY(waitLoaded(t));
         int page = site.requestCount("/results?q=fresh");
         int thumb = site.requestCount("/thumb2.png");
-        form->StartSearchLoad(SearchURL("fresh"), t); // a new search is served from the cache
+        form->model().StartSearchLoad(SearchURL("fresh"),
+                                      t); // a new search is served from the cache
         QVERIFY(waitLoaded(t));
         QCOMPARE(site.requestCount("/results?q=fresh"), page);
         form->model().Refresh();

@@ -1,7 +1,7 @@
 #pragma once
 // Records what a side window asked the main window to do, as one line per call.
 
-#include "gui/tab_host.h"
+#include "tabs/tab_host.h"
 
 #include <QStringList>
 
@@ -22,7 +22,6 @@ public:
     void SetSearchText(int tab, const std::string& text) override {
         calls << QString("SetSearchText %1 %2").arg(tab).arg(QString::fromStdString(text));
     }
-    void ShowCurrentTab() override { calls << "ShowCurrentTab"; }
 
     QStringList calls;
     int tabs = 0;

@@ -33,10 +33,11 @@ void ChangeTabs(kivo::TForm1& form, QRandomGenerator& random, int& serial) {
     const std::string query = "trial " + std::to_string(++serial);
     switch (count >= 12 ? 2 : random.bounded(5)) {
     case 0:
-        form.StartSearchLoad(kivo::SearchURL(query), form.NewTab(true, true));
+        form.model().StartSearchLoad(kivo::SearchURL(query), form.model().NewTab(true, true));
         break;
     case 1:
-        form.StartVideoLoad("demo000000" + std::to_string(serial % 10), form.NewTab(true, true));
+        form.model().StartVideoLoad("demo000000" + std::to_string(serial % 10),
+                                    form.model().NewTab(true, true));
         break;
     case 2:
         if (count > 1)
@@ -47,7 +48,7 @@ void ChangeTabs(kivo::TForm1& form, QRandomGenerator& random, int& serial) {
         break;
     default:
         if (form.CurrentTab() >= 0)
-            form.StartSearchLoad(kivo::SearchURL(query), form.CurrentTab());
+            form.model().StartSearchLoad(kivo::SearchURL(query), form.CurrentTab());
         break;
     }
     form.ShowCurrentTab();

@@ -1,4 +1,4 @@
-#include "gui/tab_host.h"
+#include "tabs/tab_host.h"
 
 #include "model/site.h"
 
@@ -13,7 +13,6 @@ int OpenInNewTab(TabHost& host, bool is_video, const std::string& address, bool 
             host.SetSearchText(t, QueryFromAddress(address));
         host.StartSearchLoad(address, t);
     }
-    host.ShowCurrentTab();
     return t;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the side windows (bookmarks, history, closed tabs, Open YT link, custom playlist)
-// need from the main window to open a page. Tests give them a recording fake.
+// need from the tabs to open a page. The tab model is one; tests give them a recording fake.
 
 #include <string>
 
@@ -14,12 +14,11 @@ public:
     virtual void StartSearchLoad(const std::string& address, int tab) = 0;
     virtual void StartVideoLoad(const std::string& code, int tab) = 0;
     virtual void SetSearchText(int tab, const std::string& text) = 0;
-    virtual void ShowCurrentTab() = 0;
 };
 
 // NewTab(loading, current), then a watch page load of a code or a listing load of an
 // address; a listing's search box gets the query of its address when set_search_text.
-// Ends with ShowCurrentTab. Returns the new tab's index.
+// Returns the new tab's index.
 int OpenInNewTab(TabHost& host, bool is_video, const std::string& address, bool set_search_text);
 
 } // namespace kivo
