@@ -1,0 +1,128 @@
+// A channel's Atom feed: the real answer of the site, and feeds that are broken on purpose.
+
+#include "scrape/channel_feed.h"
+#include "support/test_files.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+using namespace kivo;
+
+namespace {
+
+std::string Feed(const std::string& entries, const std::string& head = {}) {
+    return "<?xml version=\"1.0\"?><feed xmlns:yt=\"http://www.youtube.com/xml/schemas/2015\" "
+           "xmlns:media=\"http://search.yahoo.com/mrss/\" xmlns=\"http://www.w3.org/2005/Atom\">" +
+           head + entries + "</feed>";
+}
+
+std::string Entry(const std::string& id, const std::string& title) {
+    return "<entry><yt:videoId>" + id + "</yt:videoId><title>" + title +
+           "</title><published>2026-01-02T03:04:05+00:00</published></entry>";
+}
+
+} // namespace
+
+class TestChannelFeed : public QObject {
+    Q_OBJECT
+
+private slots:
+    void realFeed() {
+        const QByteArray bytes =
+            test::ReadBytes(KIVO_TEST_DIR "/fixtures/modern/feed-channel-videos-xml-2026-01.xml");
+        const ChannelFeed feed = ReadChannelFeed(bytes.toStdString());
+        QVERIFY(feed.ok);
+        // The feed's own id lost its "UC"; the channel's address has the whole id.
+        QCOMPARE(feed.channel_id, std::string("UCsXVk37bltHxD1rDPwtNM8Q"));
+        QCOMPARE(QString::fromStdString(feed.title), QString("Kurzgesagt – In a Nutshell"));
+        QCOMPARE(int(feed.entries.size()), 15);
+        const FeedEntry& first = feed.entries.front();
+        QCOMPARE(first.video_id, std::string("zg40FHOAqC0"));
+        QCOMPARE(first.title, std::string("Jupiter Made Earth Possible"));
+        QCOMPARE(first.channel_id, std::string("UCsXVk37bltHxD1rDPwtNM8Q"));
+        QCOMPARE(first.published,
+                 QDateTime::fromString("2026-01-22T15:01:42Z", Qt::ISODate).toSecsSinceEpoch());
+        QCOMPARE(first.views, std::int64_t(1086938));
+        QVERIFY(first.is_short);
+        QCOMPARE(first.thumb_url, std::string("https://i3.ytimg.com/vi/zg40FHOAqC0/hqdefault.jpg"));
+        // Plain text: the entity of the XML is decoded once.
+        QVERIFY(first.description.find("Sources & further reading") != std::string::npos);
+        QCOMPARE(feed.entries.back().video_id, std::string("ZSch_NgZpQs"));
+        int shorts = 0;
+        for (const FeedEntry& e : feed.entries) {
+            shorts += e.is_short ? 1 : 0;
+            QVERIFY(e.published > 0);
+            QVERIFY(!e.title.empty());
+        }
+        QCOMPARE(shorts, 8);
+        // Newest first, as the site lists them.
+        QVERIFY(feed.entries[0].published >= feed.entries[1].published);
+    }
+
+    void brokenFeeds_data() {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("empty answer") << QString() << false << QStringList{} << QString();
+        QTest::newRow("the site's 404 page")
+            << "<!DOCTYPE html><html><body>404 Not Found</body></html>" << false << QStringList{}
+            << QString();
+        QTest::newRow("cut short") << QString::fromStdString(Feed(Entry("a1", "One"))).left(120)
+                                   << false << QStringList{} << QString();
+        QTest::newRow("no entries")
+            << QString::fromStdString(Feed({})) << true << QStringList{} << QString();
+        QTest::newRow("entry without a video id is left out")
+            << QString::fromStdString(
+                   Feed("<entry><title>no id</title></entry>" + Entry("b2", "Two")))
+            << true << QStringList{"b2"} << QString();
+        QTest::newRow("unknown elements at any depth")
+            << QString::fromStdString(
+                   Feed("<x><entry><yt:videoId>hidden</yt:videoId></entry></x><entry><y><z/></y>"
+                        "<yt:videoId>c3</yt:videoId><media:group><q/></media:group></entry>"))
+            << true << QStringList{"c3"} << QString();
+        QTest::newRow("channel from the entries when the feed names none")
+            << QString::fromStdString(
+                   Feed("<entry><yt:videoId>d4</yt:videoId><yt:channelId>UCabcdefghijklmnopqrstuv"
+                        "</yt:channelId></entry>"))
+            << true << QStringList{"d4"} << "UCabcdefghijklmnopqrstuv";
+    }
+    void brokenFeeds() {
+        QFETCH(QString, xml);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, ids);
+        QFETCH(QString, channel);
+        const ChannelFeed feed = ReadChannelFeed(xml.toStdString());
+        QCOMPARE(feed.ok, ok);
+        QCOMPARE(feed.error.empty(), ok);
+        QStringList got;
+        for (const FeedEntry& e : feed.entries)
+            got << QString::fromStdString(e.video_id);
+        QCOMPARE(got, ids);
+        QCOMPARE(QString::fromStdString(feed.channel_id), channel);
+    }
+
+    void channelIds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        const QString id = "UC-lHJZR3Gqxm24_Vd_AJ5Yw";
+        QTest::newRow("bare") << id << id;
+        QTest::newRow("channel address") << "https://www.youtube.com/channel/" + id << id;
+        QTest::newRow("with a tab") << "https://www.youtube.com/channel/" + id + "/videos" << id;
+        QTest::newRow("feed address")
+            << "https://www.youtube.com/feeds/videos.xml?channel_id=" + id << id;
+        QTest::newRow("one character short") << id.left(23) << QString();
+        QTest::newRow("one character long") << id + "x" << QString();
+        QTest::newRow("inside a word") << "xUC-lHJZR3Gqxm24_Vd_AJ5Yw" << QString();
+        QTest::newRow("a handle") << "https://www.youtube.com/@SomeUCName" << QString();
+        QTest::newRow("no UC") << "sXVk37bltHxD1rDPwtNM8Q" << QString();
+    }
+    void channelIds() {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QCOMPARE(QString::fromStdString(ChannelIdFrom(text.toStdString())), id);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChannelFeed)
+#include "test_channel_feed.moc"
