@@ -6,17 +6,9 @@
 #include <QDateTime>
 #include <QXmlStreamReader>
 
-#include <cctype>
-
 namespace kivo {
 
 namespace {
-
-constexpr std::size_t kIdLength = 24; // "UC" and 22 characters
-
-bool IdChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-}
 
 std::string Text(QXmlStreamReader& xml, std::size_t max_bytes) {
     return BoundText(xml.readElementText(QXmlStreamReader::SkipChildElements).toStdString(),
@@ -85,24 +77,6 @@ FeedEntry ReadEntry(QXmlStreamReader& xml) {
 }
 
 } // namespace
-
-std::string ChannelIdFrom(std::string_view text) {
-    for (std::size_t at = text.find("UC"); at != std::string_view::npos;
-         at = text.find("UC", at + 1)) {
-        if (at > 0 && IdChar(text[at - 1]))
-            continue;
-        if (text.size() - at < kIdLength)
-            return {};
-        const std::string_view id = text.substr(at, kIdLength);
-        bool whole = true;
-        for (char c : id)
-            whole = whole && IdChar(c);
-        const bool ends = at + kIdLength == text.size() || !IdChar(text[at + kIdLength]);
-        if (whole && ends)
-            return std::string(id);
-    }
-    return {};
-}
 
 ChannelFeed ReadChannelFeed(std::string_view text) {
     ChannelFeed feed;

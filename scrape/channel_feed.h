@@ -2,6 +2,8 @@
 // A channel's Atom feed (/feeds/videos.xml?channel_id=UC...): one small answer with the 15
 // newest uploads, without their lengths.
 
+#include "model/subscription_files.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,9 +33,5 @@ struct ChannelFeed {
 
 // Texts are plain and bounded; an entry without a video id is left out.
 ChannelFeed ReadChannelFeed(std::string_view xml);
-
-// The UC... id of a channel address (/channel/UC..., ?channel_id=UC...) or a bare id;
-// empty when there is none.
-std::string ChannelIdFrom(std::string_view text);
 
 } // namespace kivo

@@ -101,27 +101,6 @@ private slots:
         QCOMPARE(got, ids);
         QCOMPARE(QString::fromStdString(feed.channel_id), channel);
     }
-
-    void channelIds_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("id");
-        const QString id = "UC-lHJZR3Gqxm24_Vd_AJ5Yw";
-        QTest::newRow("bare") << id << id;
-        QTest::newRow("channel address") << "https://www.youtube.com/channel/" + id << id;
-        QTest::newRow("with a tab") << "https://www.youtube.com/channel/" + id + "/videos" << id;
-        QTest::newRow("feed address")
-            << "https://www.youtube.com/feeds/videos.xml?channel_id=" + id << id;
-        QTest::newRow("one character short") << id.left(23) << QString();
-        QTest::newRow("one character long") << id + "x" << QString();
-        QTest::newRow("inside a word") << "xUC-lHJZR3Gqxm24_Vd_AJ5Yw" << QString();
-        QTest::newRow("a handle") << "https://www.youtube.com/@SomeUCName" << QString();
-        QTest::newRow("no UC") << "sXVk37bltHxD1rDPwtNM8Q" << QString();
-    }
-    void channelIds() {
-        QFETCH(QString, text);
-        QFETCH(QString, id);
-        QCOMPARE(QString::fromStdString(ChannelIdFrom(text.toStdString())), id);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestChannelFeed)
