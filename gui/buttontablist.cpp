@@ -118,6 +118,13 @@ void TButtonTabList::SetWidth(int v) {
     LayoutTabs();
 }
 
+void TButtonTabList::SetBounds(int left, int top, int width) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    LayoutTabs();
+}
+
 void TButtonTabList::SetEnabled(bool v) {
     enabled_ = v;
     for (auto& button : tab_buttons_)

@@ -42,6 +42,8 @@ public:
     void SetLeft(int v);
     void SetTop(int v);
     void SetWidth(int v);
+    // All three at once, with one layout of the strip.
+    void SetBounds(int left, int top, int width);
     void SetEnabled(bool v);
 
     int ScrollMin() const;

@@ -6,8 +6,10 @@
 #include "gui/main_help.h"
 #include "gui/memo_style.h"
 #include "gui/messages.h"
+#include "gui/row_layout.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
+#include "model/layout.h"
 #include "model/settings.h"
 #include "model/site.h"
 #include "model/statefile.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,12 +29,33 @@ namespace kivo {
 
 namespace {
 
+// The tab strip's band holds its buttons and scroll bar with a gap below; the second row's
+// controls have a gap below them too.
+constexpr int kTabBandHeight = 44;
+constexpr int kSecondRowGap = 9;
+
 // The main window's buttons never take the keyboard focus: its keys act on the tabs.
 QPushButton* MakeMainButton(QWidget* parent, const char* name, const char* caption,
-                            const char* hint, QRect geometry) {
-    QPushButton* b = MakeButton(parent, name, caption, geometry, hint);
+                            const char* hint, QSize size) {
+    QPushButton* b = MakeButton(parent, name, caption, QRect(QPoint(), size), hint);
+    b->setFixedSize(size);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A control that the current page hides keeps its room, so the others stay where they are.
+void KeepRoomWhenHidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
+// A row of controls 8 pixels apart, the first 8 pixels from the left edge.
+FixedRow* MakeRow(int top, int bottom) {
+    auto* row = new FixedRow;
+    row->setContentsMargins(8, top, 0, bottom);
+    row->setSpacing(8);
+    return row;
 }
 
 } // namespace
@@ -46,9 +70,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     EnsureConfigDir();
 
     tabs_ = new TButtonTabList(this);
-    tabs_->SetLeft(0);
-    tabs_->SetTop(24);
-    tabs_->SetWidth(width());
     tabs_->OnChange = [this](TButtonTabList*) {
         if (!view_.syncing_strip)
             model_.SetCurrent(tabs_->TabIndex());
@@ -60,8 +81,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     };
     model_.window_maximized = [this] { return isMaximized(); };
 
-    buildTopRow();
-    buildSecondRow();
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addLayout(buildTopRow());
+    // The strip places its own buttons, over the band's whole width.
+    tab_band_ = new PlacedArea;
+    tab_band_->addSpacerItem(
+        new QSpacerItem(0, kTabBandHeight, QSizePolicy::Minimum, QSizePolicy::Fixed));
+    tab_band_->placed = [this](const QRect& r) { tabs_->SetBounds(r.x(), r.y(), r.width()); };
+    rows->addLayout(tab_band_);
+    rows->addLayout(buildSecondRow());
+    rows->addLayout(buildListArea(), 1);
+    // Placed now: the first draw below lays out the rows in the list area.
+    rows->activate();
     ConnectModel();
     // The window previews every key, whichever of its controls has the focus.
     qApp->installEventFilter(this);
@@ -69,6 +102,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
+    // No layout pass reaches the strip or the rows while they go.
+    tab_band_->placed = nullptr;
+    list_area_->placed = nullptr;
     model_.disconnect(this); // what the model still says would reach a half-destroyed window
     model_.StopAll();
     delete pictures_; // no picture arrives for a half-destroyed window
@@ -77,7 +113,7 @@ TForm1::~TForm1() {
     tabs_ = nullptr;
 }
 
-void TForm1::buildTopRow() {
+QLayout* TForm1::buildTopRow() {
     // From left to right, as the help table lists them.
     const std::pair<QPushButton**, const char*> buttons[] = {
         {&Button12, "Button12"}, {&Button13, "Button13"}, {&Button14, "Button14"},
@@ -87,14 +123,14 @@ void TForm1::buildTopRow() {
         {&Button30, "Button30"}, {&Button32, "Button32"}, {&Button33, "Button33"},
         {&Button27, "Button27"}, {&Button24, "Button24"},
     };
-    int k = 0;
+    FixedRow* row = MakeRow(4, 3);
     for (const auto& [field, name] : buttons) {
         const ButtonHelp& help = HelpFor(name);
-        *field = MakeMainButton(this, name, help.caption, help.hint, QRect(8 + 40 * k, 4, 32, 17));
+        *field = MakeMainButton(this, name, help.caption, help.hint, QSize(32, 17));
         QFont f = (*field)->font();
         f.setPixelSize(10);
         (*field)->setFont(f);
-        ++k;
+        row->addWidget(*field);
     }
     connect(Button12, &QPushButton::clicked, this, [this] { model_.NavigateHistory(-1); });
     connect(Button13, &QPushButton::clicked, this, [this] { model_.NavigateHistory(+1); });
@@ -126,11 +162,15 @@ void TForm1::buildTopRow() {
 
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
-    Edit2->setGeometry(688, 4, width() - 688, 17);
+    Edit2->setFixedHeight(17);
+    // It takes what the buttons leave up to the right edge, nothing when they fill the row.
+    Edit2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QFont small = Edit2->font();
     small.setPixelSize(8 * 4 / 3); // 8 points
     Edit2->setFont(small);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { ShowAddress(); });
+    row->addWidget(Edit2);
+    return row;
 }
 
 void TForm1::ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, SideWindow>> opens) {
@@ -142,35 +182,41 @@ void TForm1::ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, Si
     }
 }
 
-void TForm1::buildSecondRow() {
+QLayout* TForm1::buildSecondRow() {
+    // A listing's controls and a watch page's share the row; a page shows one set.
+    FixedRow* listing = MakeRow(0, kSecondRowGap);
     search = new QLineEdit(this);
     search->setObjectName("search");
-    search->setGeometry(8, 68, 304, 23);
+    search->setFixedSize(304, 23);
     search->setPlaceholderText(HelpFor("search").hint);
     search->hide();
     connect(search, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_.SetSearchText(CurrentTab(), text.toStdString());
     });
+    // Lower than the buttons, at their top; the pager starts 24 pixels further on.
+    listing->addWidget(search, 0, Qt::AlignTop);
+    listing->addSpacing(16);
 
     for (int k = 0; k < 8; ++k) {
         std::string name = "Button" + std::to_string(k + 1);
-        pager[k] = MakeMainButton(this, name.c_str(), "", nullptr, QRect(336 + 40 * k, 68, 32, 25));
+        pager[k] = MakeMainButton(this, name.c_str(), "", nullptr, QSize(32, 25));
         pager[k]->hide();
         connect(pager[k], &QPushButton::clicked, this,
                 [this, k] { model_.OpenPagerButton(CurrentTab(), k); });
+        listing->addWidget(pager[k]);
     }
 
+    FixedRow* watch = MakeRow(0, kSecondRowGap);
     const std::pair<QPushButton**, const char*> buttons[] = {
         {&Button9, "Button9"},   {&Button19, "Button19"}, {&Button23, "Button23"},
         {&Button10, "Button10"}, {&Button20, "Button20"}, {&Button21, "Button21"},
         {&Button22, "Button22"}, {&Button28, "Button28"}, {&Button31, "Button31"},
     };
-    int left = 8;
     for (const auto& [field, name] : buttons) {
         const ButtonHelp& help = HelpFor(name);
-        *field = MakeMainButton(this, name, help.caption, help.hint, QRect(left, 68, 32, 25));
+        *field = MakeMainButton(this, name, help.caption, help.hint, QSize(32, 25));
         (*field)->hide();
-        left += 40;
+        watch->addWidget(*field);
     }
     auto play = [this](PlayWhat what) {
         StartFailure failure;
@@ -200,30 +246,50 @@ void TForm1::buildSecondRow() {
     large.setPixelSize(18);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(368, 68, 320, 25);
+    // As wide as its title, past the right edge when need be (ApplyControls).
+    Edit1->setFixedSize(320, 25);
     Edit1->setReadOnly(true);
     Edit1->setFrame(false);
     Edit1->setFont(large);
     Edit1->setFocusPolicy(Qt::ClickFocus);
     UseWindowColour(Edit1); // the page's text boxes read as part of the window
     Edit1->hide();
+    watch->addWidget(Edit1);
+    // Never shown: it holds the font the title is measured in.
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setFont(large);
     Label1->move(682, 47);
     Label1->hide();
 
+    for (FixedRow* row : {listing, watch}) {
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* w = row->itemAt(i)->widget())
+                KeepRoomWhenHidden(w);
+        row->addStretch();
+    }
+    auto* second = new QGridLayout;
+    second->addLayout(listing, 0, 0);
+    second->addLayout(watch, 0, 0);
+    return second;
+}
+
+QLayout* TForm1::buildListArea() {
     PageNote = new QLabel(this);
     PageNote->setObjectName("PageNote");
     PageNote->setTextFormat(Qt::PlainText);
     PageNote->setWordWrap(true);
     PageNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PageNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Whatever its text, it takes the room the list leaves it.
+    PageNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    KeepRoomWhenHidden(PageNote);
     PageNote->hide();
 
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
     ScrollBar1->setObjectName("ScrollBar1");
-    ScrollBar1->setGeometry(width() - 16, 102, 16, height() - 102);
+    ScrollBar1->setFixedWidth(kScrollBarWidth);
+    KeepRoomWhenHidden(ScrollBar1);
     // A click beside the handle moves one item, as a step does.
     ScrollBar1->setPageStep(1);
     ScrollBar1->setRange(0, 0);
@@ -234,6 +300,17 @@ void TForm1::buildSecondRow() {
             LayoutItems();
         view_.skip_relayout = false;
     });
+
+    auto* note = new QVBoxLayout;
+    note->setContentsMargins(8, 8, 8, 8);
+    note->addWidget(PageNote);
+    list_area_ = new PlacedArea;
+    list_area_->setSpacing(0);
+    list_area_->addLayout(note, 1);
+    list_area_->addWidget(ScrollBar1);
+    // The result rows go over the whole area, beside the scroll bar.
+    list_area_->placed = [this](const QRect&) { LayoutItems(); };
+    return list_area_;
 }
 
 void TForm1::buildItemSlots() {

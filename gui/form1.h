@@ -18,9 +18,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QKeyEvent;
+class QLayout;
 
 namespace kivo {
 
+class PlacedArea;
 class TButtonTabList;
 class ThumbBox;
 class ThumbnailStore;
@@ -170,13 +172,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
 private:
-    void buildTopRow();
-    void buildSecondRow();
+    // The rows of the window, top to bottom, each with its layout.
+    QLayout* buildTopRow();
+    QLayout* buildSecondRow();
+    QLayout* buildListArea();
     void buildItemSlots();
     void ConnectModel();
     // Changes the strip and gives it the model's current tab again.
@@ -199,6 +202,9 @@ private:
     TabModel model_;
     View view_;
     TButtonTabList* tabs_ = nullptr;
+    // The tab strip and the result rows place their controls by hand inside these.
+    PlacedArea* tab_band_ = nullptr;
+    PlacedArea* list_area_ = nullptr;
     ThumbnailStore* pictures_ = nullptr;
     SaveNotice session_notice_{"Cannot save session."};
 };

@@ -5,6 +5,7 @@
 #include "gui/form1.h"
 #include "gui/item_text.h"
 #include "gui/messages.h"
+#include "gui/row_layout.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
 #include "model/layout.h"
@@ -92,7 +93,7 @@ void TForm1::ApplyControls() {
             Edit1->setText(title);
             Edit1->setCursorPosition(0);
         }
-        Edit1->resize(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10, Edit1->height());
+        Edit1->setFixedWidth(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10);
     }
     apply(Edit1, controls.title);
 
@@ -102,8 +103,6 @@ void TForm1::ApplyControls() {
     else if (controls.note == TabControls::Note::Failed)
         note = FailedPageNote(model_.tab(c));
     PageNote->setText(note);
-    PageNote->setGeometry(8, kListTop + 8, std::max(0, width() - 32),
-                          std::max(0, height() - kListTop - 16));
     PageNote->setVisible(!note.isEmpty());
 }
 
@@ -229,8 +228,9 @@ void TForm1::LayoutItems() {
     }
     buildItemSlots();
     const TAB& t = model_.tab(c);
-    ItemLayout layout =
-        LayoutRows({width(), ScrollBar1->height(), t.item_count, t.is_video, t.first_item});
+    const QRect area = list_area_->geometry();
+    ItemLayout layout = LayoutRows({area.width(), area.height(), t.item_count, t.is_video,
+                                    t.first_item, area.left(), area.top()});
     view_.page_rows = layout.page_rows;
     if (layout.first_item != t.first_item)
         model_.SetFirstItem(c, layout.first_item);
@@ -270,19 +270,6 @@ void TForm1::wheelEvent(QWheelEvent* e) {
 void TForm1::mouseReleaseEvent(QMouseEvent* e) {
     view_.pressed_item = -1; // FormMouseUp
     QWidget::mouseReleaseEvent(e);
-}
-
-void TForm1::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (!tabs_ || !ScrollBar1)
-        return;
-    tabs_->SetWidth(width());
-    ScrollBar1->setGeometry(width() - ScrollBar1->width(), kListTop, ScrollBar1->width(),
-                            height() - kListTop);
-    Edit2->resize(width() - 688, Edit2->height());
-    PageNote->setGeometry(8, kListTop + 8, std::max(0, width() - 32),
-                          std::max(0, height() - kListTop - 16));
-    LayoutItems();
 }
 
 } // namespace kivo

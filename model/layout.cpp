@@ -22,14 +22,15 @@ ItemLayout LayoutRows(const LayoutInput& in) {
     out.first_item = std::clamp(in.first_item, 0, out.max);
     out.scroll_bar_visible = count > out.page_rows;
 
-    const int image_left = in.window_width - kScrollBarWidth - out.picture_width - 2;
+    const int image_left = in.list_left + in.list_width - kScrollBarWidth - out.picture_width - 2;
     const int last = std::min(count, out.first_item + out.page_rows) - 1;
     for (int slot = out.first_item; slot <= last; ++slot) {
-        const int top = kListTop + (slot - out.first_item) * out.pitch;
+        const int top = in.list_top + (slot - out.first_item) * out.pitch;
         RowPlace place;
         place.slot = slot;
         place.image = {image_left, top, out.picture_width, out.picture_height};
-        place.memo = {kMemoLeft, top, image_left - 8, out.picture_height};
+        place.memo = {in.list_left + kMemoLeft, top, image_left - in.list_left - 8,
+                      out.picture_height};
         out.rows.push_back(place);
     }
     return out;

@@ -7,8 +7,8 @@
 namespace kivo {
 
 inline constexpr int kItemSlots = 20;
-inline constexpr int kListTop = 102;       // top of the list area and of ScrollBar1
-inline constexpr int kScrollBarWidth = 16; // ScrollBar1 at the right window edge
+inline constexpr int kListTop = 102;       // top of the list area in the main window
+inline constexpr int kScrollBarWidth = 16; // ScrollBar1 at the list area's right edge
 inline constexpr int kMemoLeft = 4;
 
 struct Rect {
@@ -28,12 +28,16 @@ struct RowPlace {
     bool operator==(const RowPlace&) const = default;
 };
 
+// The list area holds the rows and ScrollBar1; in the main window it runs from kListTop to the
+// bottom over the whole width.
 struct LayoutInput {
-    int window_width = 0;
-    int list_height = 0; // height of ScrollBar1: window height - kListTop
+    int list_width = 0;
+    int list_height = 0; // also the height of ScrollBar1
     int item_count = 0;
     bool is_video = false;
     int first_item = 0;
+    int list_left = 0;
+    int list_top = kListTop;
 };
 
 struct ItemLayout {

@@ -77,8 +77,13 @@ private slots:
         QTest::addColumn<int>("pictureWidth");
         QTest::addColumn<int>("pictureHeight");
         QTest::addColumn<int>("pitch");
-        QTest::newRow("listing") << false << 800 << 246 << 138 << 146;
-        QTest::newRow("watch page") << true << 1024 << 168 << 94 << 102;
+        QTest::addColumn<int>("listLeft");
+        QTest::addColumn<int>("listTop");
+        QTest::newRow("listing") << false << 800 << 246 << 138 << 146 << 0 << kListTop;
+        QTest::newRow("watch page") << true << 1024 << 168 << 94 << 102 << 0 << kListTop;
+        // A list area that a row above pushed down and a column beside pushed right.
+        QTest::newRow("list area lower") << false << 800 << 246 << 138 << 146 << 0 << 130;
+        QTest::newRow("list area moved right") << true << 600 << 168 << 94 << 102 << 40 << 90;
     }
     void geometry() {
         QFETCH(bool, isVideo);
@@ -86,20 +91,22 @@ private slots:
         QFETCH(int, pictureWidth);
         QFETCH(int, pictureHeight);
         QFETCH(int, pitch);
+        QFETCH(int, listLeft);
+        QFETCH(int, listTop);
 
-        const ItemLayout got = LayoutRows({width, 448, 20, isVideo, 2});
+        const ItemLayout got = LayoutRows({width, 448, 20, isVideo, 2, listLeft, listTop});
         QCOMPARE(got.picture_width, pictureWidth);
         QCOMPARE(got.picture_height, pictureHeight);
         QCOMPARE(got.pitch, pitch);
         QVERIFY(got.rows.size() >= 2);
-        const int imageLeft = width - 16 - pictureWidth - 2;
+        const int imageLeft = listLeft + width - 16 - pictureWidth - 2;
         for (int r = 0; r < static_cast<int>(got.rows.size()); ++r) {
             const RowPlace& row = got.rows[r];
             QCOMPARE(row.slot, 2 + r);
-            const int top = 102 + r * pitch;
+            const int top = listTop + r * pitch;
             QCOMPARE(row.image, (Rect{imageLeft, top, pictureWidth, pictureHeight}));
             // The text box runs from 4 to 4 pixels short of its picture.
-            QCOMPARE(row.memo, (Rect{4, top, imageLeft - 8, pictureHeight}));
+            QCOMPARE(row.memo, (Rect{listLeft + 4, top, imageLeft - listLeft - 8, pictureHeight}));
             QCOMPARE(row.memo.left + row.memo.width, row.image.left - 4);
         }
     }
