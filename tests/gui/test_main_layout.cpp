@@ -50,11 +50,11 @@ class TestMainLayout : public QObject {
     bool open(Page page) {
         if (page == NoTab)
             return true;
-        const int t = form->NewTab(page == Watch, true);
+        const int t = form->model().NewTab(page == Watch, true);
         if (page == Watch)
-            form->StartVideoLoad(kPlaylistVideo.toStdString(), t);
+            form->model().StartVideoLoad(kPlaylistVideo.toStdString(), t);
         else
-            form->StartSearchLoad(SearchURL("twenty"), t);
+            form->model().StartSearchLoad(SearchURL("twenty"), t);
         return QTest::qWaitFor(
             [&] {
                 const TAB& tab = form->model().tab(t);
