@@ -1,6 +1,7 @@
 // A channel's Atom feed: the real answer of the site, and feeds that are broken on purpose.
 
 #include "scrape/channel_feed.h"
+#include "scrape/channel_identity.h"
 #include "support/test_files.h"
 
 #include <QDateTime>
@@ -100,6 +101,41 @@ private slots:
             got << QString::fromStdString(e.video_id);
         QCOMPARE(got, ids);
         QCOMPARE(QString::fromStdString(feed.channel_id), channel);
+    }
+
+    // The id a handle stands for, from a real channel page; pages that name no channel.
+    void channelIdentity_data() {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("handle");
+        QTest::newRow("real channel page")
+            << test::ReadBytes(KIVO_TEST_DIR
+                               "/fixtures/modern/browse-api-channel-home-2026-01.json")
+            << "UCsXVk37bltHxD1rDPwtNM8Q"
+            << "Kurzgesagt – In a Nutshell"
+            << "@kurzgesagt";
+        QTest::newRow("id only in the channel's address")
+            << QByteArray("{\"metadata\":{\"channelMetadataRenderer\":{\"title\":\"T\","
+                          "\"channelUrl\":\"https://www.youtube.com/channel/"
+                          "UC-lHJZR3Gqxm24_Vd_AJ5Yw\"}}}")
+            << "UC-lHJZR3Gqxm24_Vd_AJ5Yw"
+            << "T" << QString();
+        QTest::newRow("a page without channel metadata")
+            << QByteArray("{\"contents\":{}}") << QString() << QString() << QString();
+        QTest::newRow("not a page of today")
+            << QByteArray("<html>old</html>") << QString() << QString() << QString();
+    }
+    void channelIdentity() {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, handle);
+        const ChannelIdentity who = ReadChannelIdentity(page.toStdString());
+        QCOMPARE(QString::fromStdString(who.id), id);
+        QCOMPARE(QString::fromStdString(who.name), name);
+        QCOMPARE(QString::fromStdString(who.handle), handle);
+        QCOMPARE(who.reason.empty(), !id.isEmpty());
     }
 };
 
