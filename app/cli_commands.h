@@ -21,6 +21,9 @@ int Watch(const CommandLine& line, const SourceSettings& settings);
 // search [--thumbs] [--bypass] TEXT
 int Search(const CommandLine& line, const SourceSettings& settings);
 
+// subscriptions import FILE | list | add ADDRESS | remove ID | export --opml|--newpipe
+int SubscriptionsCommand(const CommandLine& line, const SourceSettings& settings);
+
 // True for an http:// or https:// address; otherwise says so on stderr for command.
 bool CheckAddress(const char* command, const std::string& address);
 

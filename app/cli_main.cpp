@@ -28,6 +28,8 @@ constexpr std::string_view kUsage =
     "  search TEXT              search the site for TEXT and scrape the result page\n"
     "  fetch ADDRESS            print a page fetched through the page cache\n"
     "  fetch-file NAME ADDRESS  fetch a file (a thumbnail) into the cache as NAME\n"
+    "  subscriptions ACTION     the followed channels: import FILE, list, add ADDRESS,\n"
+    "                           remove ID, export --opml|--newpipe\n"
     "\n"
     "SOURCE is a file, - for standard input, or an http:// or https:// address.\n"
     "\n"
@@ -119,6 +121,25 @@ const std::vector<Command>& Commands() {
           "status 0 when something was fetched, 1 when not, 2 on bad usage.\n\n",
           "  --bypass   fetch from the site even when the cache holds a copy\n"},
          kivo::cli::FetchFile},
+        {"subscriptions",
+         {"--opml", "--newpipe"},
+         {"ACTION", "ARGUMENT"},
+         1,
+         {"usage: kivo-cli subscriptions import FILE | list | add ADDRESS | remove ID |\n"
+          "                             export --opml|--newpipe\n",
+          "\nThe channels KIVO follows, kept in ~/.kivo/subscriptions as the window keeps them.\n"
+          "  import FILE    add the channels of a Google Takeout subscriptions.csv, a NewPipe\n"
+          "                 JSON export, a FreeTube profiles.db or an OPML file (- for standard\n"
+          "                 input); the format is told from the content, and a channel already\n"
+          "                 followed is not added again. A file with a fault adds nothing.\n"
+          "  list           print the channels as a JSON array: id, name, handle,\n"
+          "                 last_refresh, newest_upload (seconds since the epoch), last_error\n"
+          "  add ADDRESS    follow the channel of a channel page (/channel/UC..., /@handle,\n"
+          "                 /user/NAME): the page is fetched for its id and name\n"
+          "  remove ID      stop following the channel UC...\n"
+          "  export         print the list as OPML (--opml) or NewPipe JSON (--newpipe)\n"
+          "\nExit status 0 success, 1 failure (said on standard error), 2 bad usage.\n"},
+         kivo::cli::SubscriptionsCommand},
     };
     return commands;
 }
