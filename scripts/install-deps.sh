@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
-    libcurl4-openssl-dev libssl-dev libfontconfig-dev
+    libcurl4-openssl-dev libssl-dev libfontconfig-dev libqt6sql6-sqlite
     wget openssl python3 ca-certificates
     clang-format
     desktop-file-utils appstream groff-base

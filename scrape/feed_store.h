@@ -1,0 +1,66 @@
+#pragma once
+// The subscriptions feed's rows in an SQLite database: a cache of the channels' feeds with
+// the time each row was first seen and whether the user has seen its video. A database that
+// cannot be read is moved aside and the next refresh fills a new one.
+
+#include "scrape/channel_feed.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+struct FeedRow {
+    std::string video_id;
+    std::string channel_id;
+    std::string channel_name;
+    std::string title;
+    std::string thumb_url;
+    std::int64_t published = 0;
+    std::int64_t first_seen = 0;
+    std::int64_t views = -1;
+    bool is_short = false;
+    bool seen = false;
+};
+
+class FeedStore {
+public:
+    // Rows kept per channel: its newest ones.
+    static constexpr int kRowsPerChannel = 100;
+
+    explicit FeedStore(QString path);
+    ~FeedStore();
+    FeedStore(const FeedStore&) = delete;
+    FeedStore& operator=(const FeedStore&) = delete;
+
+    enum class Open { Ready, Rebuilt, Failed };
+    // Rebuilt: the old file could not be read and was moved to moved_to().
+    Open open();
+    QString moved_to() const { return moved_to_; }
+    std::string error() const { return error_; }
+
+    // The feeds of one refresh, in one transaction: new rows are first seen at `now`, known
+    // ones get the feed's title and views, and each channel keeps its newest rows.
+    bool Store(const std::vector<ChannelFeed>& feeds, std::int64_t now);
+    // Newest first.
+    std::vector<FeedRow> Rows(int offset, int limit, bool hide_seen) const;
+    int Count(bool hide_seen) const;
+    // Rows first seen after `since`.
+    int CountNewSince(std::int64_t since) const;
+    bool MarkSeen(const std::vector<std::string>& video_ids);
+    // Rows of channels no longer followed go.
+    bool KeepOnly(const std::vector<std::string>& channel_ids);
+
+private:
+    bool Prepare();
+
+    QString path_;
+    QString connection_;
+    QString moved_to_;
+    std::string error_;
+    bool ready_ = false;
+};
+
+} // namespace kivo
