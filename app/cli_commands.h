@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "scrape/page_source.h"
+#include <QString>
 
 namespace kivo::cli {
 
@@ -23,6 +24,11 @@ int Search(const CommandLine& line, const SourceSettings& settings);
 
 // subscriptions import FILE | list | add ADDRESS | remove ID | export --opml|--newpipe
 int SubscriptionsCommand(const CommandLine& line, const SourceSettings& settings);
+
+// feed [--all] [--page N] | feed refresh
+int FeedCommand(const CommandLine& line, const SourceSettings& settings);
+// Where the feed's rows are kept: the configuration directory's "feed.sqlite".
+QString FeedStorePath();
 
 // True for an http:// or https:// address; otherwise says so on stderr for command.
 bool CheckAddress(const char* command, const std::string& address);

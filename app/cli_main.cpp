@@ -30,6 +30,7 @@ constexpr std::string_view kUsage =
     "  fetch-file NAME ADDRESS  fetch a file (a thumbnail) into the cache as NAME\n"
     "  subscriptions ACTION     the followed channels: import FILE, list, add ADDRESS,\n"
     "                           remove ID, export --opml|--newpipe\n"
+    "  feed [refresh]           the newest videos of the followed channels, or refresh them\n"
     "\n"
     "SOURCE is a file, - for standard input, or an http:// or https:// address.\n"
     "\n"
@@ -140,6 +141,20 @@ const std::vector<Command>& Commands() {
           "  export         print the list as OPML (--opml) or NewPipe JSON (--newpipe)\n"
           "\nExit status 0 success, 1 failure (said on standard error), 2 bad usage.\n"},
          kivo::cli::SubscriptionsCommand},
+        {"feed",
+         {"--all", "--page="},
+         {"refresh"},
+         0,
+         {"usage: kivo-cli feed [--all] [--page N]\n       kivo-cli feed refresh\n",
+          "\nWithout an operand, prints the feed of the followed channels as the listing JSON\n"
+          "(see kivo-cli --help), newest first, 20 rows a page.\n"
+          "  --all      every row instead of one page\n"
+          "  --page N   the page to print, from 1\n"
+          "\nfeed refresh reads every followed channel's feed from the site, six at a time,\n"
+          "saying \"Refreshing N/M\" on standard error; a channel that fails keeps its rows and\n"
+          "its error, and a 429 or 403 from the site stops the refresh. Exit status 0 when\n"
+          "every channel was read, 1 otherwise (the reasons on standard error), 2 on bad usage.\n"},
+         kivo::cli::FeedCommand},
     };
     return commands;
 }

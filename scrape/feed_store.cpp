@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 
 namespace kivo {
@@ -32,7 +33,38 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS rows_by_channel ON rows (channel_id, published DESC)",
 };
 
+std::string Ago(std::int64_t seconds) {
+    struct Unit {
+        std::int64_t length;
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {{365 * 86400, "year"}, {30 * 86400, "month"},
+                                      {7 * 86400, "week"},   {86400, "day"},
+                                      {3600, "hour"},        {60, "minute"}};
+    for (const Unit& u : kUnits) {
+        if (seconds >= u.length) {
+            const std::int64_t n = seconds / u.length;
+            return std::to_string(n) + " " + u.name + (n == 1 ? "" : "s") + " ago";
+        }
+    }
+    return "just now";
+}
+
 } // namespace
+
+ytsrcblk FeedItem(const FeedRow& row, std::int64_t now) {
+    ytsrcblk item;
+    item.code = row.video_id;
+    item.title = row.title;
+    item.uploader = row.channel_name;
+    item.thumb_url = row.thumb_url;
+    item.duration = row.is_short ? "Short" : "";
+    if (row.published > 0)
+        item.meta_age = Ago(std::max<std::int64_t>(0, now - row.published));
+    if (row.views >= 0)
+        item.meta_views = std::to_string(row.views) + (row.views == 1 ? " view" : " views");
+    return item;
+}
 
 FeedStore::FeedStore(QString path)
     : path_(std::move(path)), connection_(QStringLiteral("kivo-feed-%1").arg(next_connection++)) {}

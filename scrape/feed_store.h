@@ -3,6 +3,7 @@
 // the time each row was first seen and whether the user has seen its video. A database that
 // cannot be read is moved aside and the next refresh fills a new one.
 
+#include "model/records.h"
 #include "scrape/channel_feed.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ struct FeedRow {
     bool is_short = false;
     bool seen = false;
 };
+
+// The row as a listing shows it: its age and views as words, "Short" for a Short.
+ytsrcblk FeedItem(const FeedRow& row, std::int64_t now);
 
 class FeedStore {
 public:
