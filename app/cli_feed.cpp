@@ -46,6 +46,13 @@ int Refresh(const SourceSettings& settings) {
     FeedStore store(FeedStorePath());
     if (!OpenStore(store))
         return 1;
+    const std::int64_t started = QDateTime::currentSecsSinceEpoch();
+    if (const std::int64_t until = store.RefusedUntil(); until > started) {
+        // Asking again before then would only prolong the refusal.
+        Say("the site refused the last refresh; nothing is sent before " +
+            QDateTime::fromSecsSinceEpoch(until).toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        return 1;
+    }
     std::vector<std::string> ids;
     for (const Subscription& s : subs.list())
         ids.push_back(s.id);
@@ -81,6 +88,8 @@ int Refresh(const SourceSettings& settings) {
         return 1;
     }
     store.KeepOnly(ids);
+    if (refresh.refused)
+        store.SetRefusedUntil(now + PauseAfterRefusal(refresh));
     const StateWrite write = subs.Save();
     if (!write.written)
         Say("cannot write " + Subscriptions::FilePath().toStdString());

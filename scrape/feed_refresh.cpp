@@ -12,6 +12,11 @@ std::string FeedAddress(const std::string& channel_id) {
     return SiteOrigin() + "/feeds/videos.xml?channel_id=" + channel_id;
 }
 
+long long PauseAfterRefusal(const FeedRefresh& refresh) {
+    constexpr long long kDefaultPause = 15 * 60;
+    return refresh.retry_after > 0 ? refresh.retry_after : kDefaultPause;
+}
+
 FeedRefresh RefreshFeeds(const PageSource& source, const std::vector<std::string>& channel_ids,
                          const std::atomic<bool>* abort, int parallel,
                          const std::function<void(int done, int total)>& progress) {
@@ -21,6 +26,7 @@ FeedRefresh RefreshFeeds(const PageSource& source, const std::vector<std::string
     std::atomic<std::size_t> next{0};
     std::atomic<bool> refused{false};
     std::atomic<int> refused_status{0};
+    std::atomic<long long> retry_after{0};
     std::atomic<int> done{0};
     std::mutex progress_lock;
     auto work = [&] {
@@ -35,8 +41,10 @@ FeedRefresh RefreshFeeds(const PageSource& source, const std::vector<std::string
             out.status = page.status;
             if (page.status == 429 || page.status == 403) {
                 // More requests now would only prolong the refusal.
-                if (!refused.exchange(true))
+                if (!refused.exchange(true)) {
                     refused_status = page.status;
+                    retry_after = page.retry_after;
+                }
                 out.error = "The site refused (HTTP " + std::to_string(page.status) + ").";
             } else if (page.status != 200) {
                 out.error =
@@ -62,6 +70,7 @@ FeedRefresh RefreshFeeds(const PageSource& source, const std::vector<std::string
         thread.join();
     refresh.refused = refused;
     refresh.refused_status = refused_status;
+    refresh.retry_after = retry_after;
     for (FeedOutcome& out : refresh.outcomes) {
         if (out.fetched)
             continue;

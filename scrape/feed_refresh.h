@@ -25,7 +25,11 @@ struct FeedRefresh {
     // The site refused (429 or 403): nothing more was sent after that answer.
     bool refused = false;
     int refused_status = 0;
+    long long retry_after = 0; // seconds the site asked for, 0 when it named none
 };
+
+// How long to leave the site alone after it refused: what it asked for, else 15 minutes.
+long long PauseAfterRefusal(const FeedRefresh& refresh);
 
 // The address of a channel's feed on the site.
 std::string FeedAddress(const std::string& channel_id);

@@ -31,6 +31,7 @@ const char* const kSchema[] = {
     " seen INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX IF NOT EXISTS rows_by_time ON rows (published DESC)",
     "CREATE INDEX IF NOT EXISTS rows_by_channel ON rows (channel_id, published DESC)",
+    "CREATE TABLE IF NOT EXISTS facts (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
 };
 
 std::string Ago(std::int64_t seconds) {
@@ -251,6 +252,25 @@ bool FeedStore::KeepOnly(const std::vector<std::string>& channel_ids) {
         return false;
     }
     return db.commit();
+}
+
+std::int64_t FeedStore::RefusedUntil() const {
+    if (!ready_)
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    if (!q.exec("SELECT value FROM facts WHERE name = 'refused_until'") || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+bool FeedStore::SetRefusedUntil(std::int64_t until) {
+    if (!ready_)
+        return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare("INSERT INTO facts (name, value) VALUES ('refused_until', ?)"
+              " ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    q.addBindValue(qint64(until));
+    return q.exec();
 }
 
 } // namespace kivo

@@ -56,6 +56,9 @@ public:
     bool MarkSeen(const std::vector<std::string>& video_ids);
     // Rows of channels no longer followed go.
     bool KeepOnly(const std::vector<std::string>& channel_ids);
+    // Until when the site asked to be left alone (seconds since the epoch; 0 for no pause).
+    std::int64_t RefusedUntil() const;
+    bool SetRefusedUntil(std::int64_t until);
 
 private:
     bool Prepare();

@@ -233,6 +233,9 @@ HttpResult Perform(const std::string& address, const std::string* post_body,
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     TransferFacts facts = FactsOf(easy, code, status, transfer, time_limit);
     facts.detail = error_text;
+    curl_off_t retry_after = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0)
+        result.retry_after = static_cast<long long>(retry_after);
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
 

@@ -14,6 +14,8 @@ struct HttpResult {
     int status = 0;     // HTTP status, 0 when no complete response arrived
     std::string body;   // empty unless status is 200
     std::string reason; // why no page came, one short line; empty for a 200
+    // Seconds the server asked us to wait (Retry-After of a 429 or 503); 0 when it did not.
+    long long retry_after = 0;
 };
 
 // Every request says what a desktop browser says (user agent, English, the consent cookie),

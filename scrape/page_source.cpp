@@ -63,6 +63,7 @@ FetchResult SiteClient::fetch(const PageRequest& request, const std::atomic<bool
     result.status = response.status;
     result.text = std::move(response.body);
     result.reason = std::move(response.reason);
+    result.retry_after = response.retry_after;
     return result;
 }
 

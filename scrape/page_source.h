@@ -35,6 +35,8 @@ struct FetchResult {
     // Why the page could not be kept in the cache directory; empty when it was, or when
     // nothing needed keeping.
     std::string cache_problem;
+    // Seconds the site asked us to wait before the next request; 0 when it did not say.
+    long long retry_after = 0;
 };
 
 // What fetching needs of the settings.

@@ -6,7 +6,8 @@ when ready) and takes one command per line on stdin, each answered with one line
 
   body TARGET BASE64        serve these bytes for exactly this path+query     -> ok
   prefix START BASE64       serve these bytes for any path+query starting so  -> ok
-  status TARGET CODE [LOC]  answer with CODE (and Location LOC); 200 clears  -> ok
+  status TARGET CODE [LOC]  answer with CODE (and Location LOC, or for 429  -> ok
+                            and 503 Retry-After LOC); 200 clears
   delay TARGET MS           wait MS milliseconds before answering            -> ok
                             (TARGET * sets it for every target without its own)
   drip TARGET MS            send the body one byte every MS milliseconds     -> ok
@@ -146,7 +147,9 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(code, REASONS.get(code))
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
-        if location:
+        if location and code in (429, 503):
+            self.send_header("Retry-After", location)
+        elif location:
             self.send_header("Location", location)
         self.end_headers()
         if self.drip:

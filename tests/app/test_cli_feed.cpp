@@ -113,6 +113,29 @@ private slots:
         QCOMPARE(channel(kGone).value("last_error").toString(), QString());
     }
 
+    // After a 429 nothing is sent until the pause the site asked for is over.
+    void refusalPausesLaterRefreshes() {
+        const QString busy = "UC" + QString(22, 'z');
+        QFile list(path("busy.csv"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write("Channel Id,Channel Url,Channel Title\n" + busy.toUtf8() + ",x,Busy\n");
+        list.close();
+        QCOMPARE(cli({"subscriptions", "import", path("busy.csv")}).exitCode, 0);
+        site_.setStatus("/feeds/videos.xml?channel_id=" + busy, 429, "3600");
+        Run run = cli({"feed", "refresh"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("The site refused (HTTP 429)."), run.err);
+        site_.resetCounts();
+        run = cli({"feed", "refresh"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("nothing is sent before"), run.err);
+        QCOMPARE(site_.totalRequests(), 0);
+        // The rows read before stay.
+        QCOMPARE(
+            QJsonDocument::fromJson(cli({"feed"}).out).object().value("items").toArray().size(),
+            15);
+    }
+
     void badUsage() {
         QCOMPARE(cli({"feed", "--page", "0"}).exitCode, 2);
         QCOMPARE(cli({"feed", "again"}).exitCode, 2);

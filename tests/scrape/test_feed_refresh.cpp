@@ -42,7 +42,8 @@ private slots:
             site.setBody(Target(Id(c)), feed);
         site.setStatus(Target(Id('B')), 404);
         site.setBody(Target(Id('C')), "<feed><entry><yt:videoId>x");
-        site.setStatus(Target(Id('R')), 429);
+        site.setStatus(Target(Id('R')), 429, "120");
+        site.setStatus(Target(Id('S')), 403);
     }
 
     void eachChannelGetsItsOwnOutcome() {
@@ -83,6 +84,12 @@ private slots:
             RefreshFeeds(*source, {Id('E'), Id('R'), Id('F'), Id('G')}, nullptr, 1);
         QVERIFY(r.refused);
         QCOMPARE(r.refused_status, 429);
+        // The site's own wait is kept; a refusal that names none pauses for 15 minutes.
+        QCOMPARE(r.retry_after, 120LL);
+        QCOMPARE(PauseAfterRefusal(r), 120LL);
+        const FeedRefresh forbidden = RefreshFeeds(*source, {Id('S'), Id('E')}, nullptr, 1);
+        QCOMPARE(forbidden.refused_status, 403);
+        QCOMPARE(PauseAfterRefusal(forbidden), 900LL);
         QVERIFY(r.outcomes[0].error.empty());
         QCOMPARE(r.outcomes[1].error, std::string("The site refused (HTTP 429)."));
         for (int i : {2, 3}) {

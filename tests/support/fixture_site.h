@@ -47,7 +47,8 @@ public:
     void setBody(const QString& target, const QByteArray& body);
     // The body of every target that starts with start and has no body of its own.
     void setPrefixBody(const QString& start, const QByteArray& body);
-    // 200 goes back to normal serving; for 301/302 location is sent as Location.
+    // 200 goes back to normal serving; for 301/302 location is sent as Location, for 429 and
+    // 503 as Retry-After.
     void setStatus(const QString& target, int status, const QString& location = QString());
     void setDelay(const QString& target, int milliseconds);
     // The body of target goes out one byte every `milliseconds`.
