@@ -39,6 +39,24 @@ std::string TextAt(const QJsonValue& value, std::initializer_list<std::string_vi
     return Text(At(value, keys));
 }
 
+QJsonValue FirstAt(const QJsonValue& value, std::initializer_list<JsonPath> paths) {
+    for (JsonPath path : paths) {
+        QJsonValue at = At(value, path);
+        if (at.isObject() || at.isArray())
+            return at;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+std::string FirstTextAt(const QJsonValue& value, std::initializer_list<JsonPath> paths) {
+    for (JsonPath path : paths) {
+        std::string text = TextAt(value, path);
+        if (!text.empty())
+            return text;
+    }
+    return {};
+}
+
 std::string EscapeAmpersands(std::string_view text) {
     std::string out;
     out.reserve(text.size());

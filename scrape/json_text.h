@@ -18,6 +18,15 @@ QJsonValue At(const QJsonValue& value, std::initializer_list<std::string_view> k
 std::string Text(const QJsonValue& value);
 std::string TextAt(const QJsonValue& value, std::initializer_list<std::string_view> keys);
 
+// A path of object keys; a field the site keeps in several places has a list of them.
+using JsonPath = std::initializer_list<std::string_view>;
+
+// The value at the first path that holds an object or an array, else undefined.
+QJsonValue FirstAt(const QJsonValue& value, std::initializer_list<JsonPath> paths);
+
+// The first non-empty text among the paths, tried in order.
+std::string FirstTextAt(const QJsonValue& value, std::initializer_list<JsonPath> paths);
+
 // "&" written as "&amp;": a thumbnail's address is kept as the classic markup writes it,
 // and FetchFile decodes it.
 std::string EscapeAmpersands(std::string_view text);

@@ -65,6 +65,14 @@ QStringList Codes(const PageResult& r) {
     return codes;
 }
 
+// Where each row leads: its code, or a channel's address.
+QStringList Targets(const PageResult& r) {
+    QStringList targets;
+    for (const ytsrcblk& item : r.items)
+        targets << Q(item.code.empty() ? item.channel_url : item.code);
+    return targets;
+}
+
 // A continuation address the site's own client would have been sent to for the next page.
 std::string BrowseContinuation(const std::string& token, const std::string& channel = {}) {
     Continuation c;
@@ -579,8 +587,9 @@ void TestModernReader::pageTitles() {
 void TestModernReader::htmlResultsPage() {
     const PageResult r =
         ReadListingPage(Modern(kEmptyResults), "https://www.youtube.com/results?search_query=");
-    QVERIFY2(!r.failed, r.reason.c_str());
-    QVERIFY(r.reason.empty());
+    // The site's own words, not an empty success.
+    QVERIFY(r.failed);
+    QCOMPARE(Q(r.reason), QString("No results found"));
     QVERIFY(r.items.empty());
     QVERIFY(r.buttons.empty());
     QCOMPARE(Q(r.page_title), QString("YT SEARCH"));
@@ -820,11 +829,11 @@ void TestModernReader::handMadeRows_data() {
            "{'promotedVideoRenderer': {'videoId': 'ad1'}}, {'searchPyvRenderer': {'ads': [" +
                Video("ad2") + "]}}, " + v
         << QStringList{"v1"};
-    QTest::newRow("channels and kinds this reader does not know")
+    QTest::newRow("a channel read, kinds this reader does not know skipped")
         << "{'channelRenderer': {'channelId': 'UC1'}}, {'futureRenderer': {'videoId': 'f1'}}, "
-           "17, 'text', null, [], " +
+           "17, 'text', null, [], {'channelRenderer': {'title': 'no id'}}, " +
                v
-        << QStringList{"v1"};
+        << QStringList{"https://www.youtube.com/channel/UC1", "v1"};
     QTest::newRow("playlist row: first video and list")
         << QByteArray("{'playlistRenderer': {'playlistId': 'PL1', 'title': {'simpleText': 'P'}, "
                       "'videoCount': '12', 'navigationEndpoint': {'watchEndpoint': {'videoId': "
@@ -851,7 +860,7 @@ void TestModernReader::handMadeRows() {
     QFETCH(QStringList, codes);
     const PageResult r = ReadListingPage(SearchAnswer(J(rows)), kSearchAddress);
     QVERIFY2(!r.failed, r.reason.c_str());
-    QCOMPARE(Codes(r), codes);
+    QCOMPARE(Targets(r), codes);
     for (const ytsrcblk& item : r.items)
         QCOMPARE(item.is_playlist, IsPlaylistCode(item.code));
 }
@@ -895,6 +904,7 @@ void TestModernReader::missingFieldsLeaveFieldsEmpty() {
         ytsrcblk expected;
         expected.code = item.code;
         expected.is_playlist = IsPlaylistCode(item.code);
+        expected.kind = expected.is_playlist ? ItemKind::Playlist : ItemKind::Video;
         QVERIFY2(item == expected, item.code.c_str());
     }
 }
