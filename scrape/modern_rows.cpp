@@ -195,7 +195,7 @@ void MakeShort(ytsrcblk& item, const RowStyle& style) {
     item.kind = ItemKind::Short;
     if (item.duration.empty())
         item.duration = "Short";
-    SetUploader(item, item.uploader, style);
+    SetUploader(item, {}, style); // a Short names no channel: the page's own
 }
 
 // A Short of a channel's Shorts tab or a Shorts shelf, as today's pages have it.
