@@ -32,6 +32,8 @@ const QString kPlaylistsTab = "browse-api-channel-playlists-2026-01.json";
 const QString kAgeGate = "browse-api-channel-age-gate-2026-01.json";
 const QString kChannelSearch = "search-api-channels-filter-2026-01.json";
 const QString kShortsSearch = "search-api-shorts-2026-01.json";
+const QString kShortsTab2024 = "browse-api-channel-shorts-2024-04.json";
+const QString kRelatedMixes2024 = "next-api-watch-related-mixes-2024-04.json";
 
 const char* const kSearchAddress = "https://www.youtube.com/results?q=cirque%20du%20soleil";
 const char* const kChannelAddress = "https://www.youtube.com/@creativecommons/videos";
@@ -268,6 +270,7 @@ private slots:
 
     void watchPage();
     void watchPageFromTheDescriptionPanel();
+    void relatedMixesOf2024();
     void mixPanelAndPosition_data();
     void mixPanelAndPosition();
     void relatedRows();
@@ -470,6 +473,17 @@ void TestModernReader::capturedShapes_data() {
         << QStringList{"Packing lunch for my special roommate",
                        "Doobydobap",
                        "895k views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << true;
+    QTest::newRow("channel Shorts tab of 2024: reelItemRenderer")
+        << kShortsTab2024 << "https://www.youtube.com/@doobydobap/shorts" << 48
+        << QStringList{"tL_SXzcXkXk", "fm5w61xb4CE", "5Y_lvEx1bfE"} << int(ItemKind::Short)
+        << QStringList{"Why I love Korean Street Food",
+                       "Doobydobap",
+                       "989K views",
                        "",
                        "Short",
                        "",
@@ -1033,6 +1047,26 @@ void TestModernReader::watchPageFromTheDescriptionPanel() {
              r.description.c_str());
     QVERIFY(r.description.ends_with("#ncsmusic #electronicmusic #cartoon"));
     QCOMPARE(r.items.size(), std::size_t(20));
+}
+
+// The related column of 2024: compactVideoRenderer, compactPlaylistRenderer and mixes as
+// compactRadioRenderer, then a continuation.
+void TestModernReader::relatedMixesOf2024() {
+    const PageResult r = ReadWatchPage(Modern(kRelatedMixes2024), "FAqYW76GLPA");
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(r.items.size(), std::size_t(19));
+    QCOMPARE(Codes(r).mid(2, 6),
+             (QStringList{"0he3R37nALM", "H7x9hk7_TD0&list=PLRPR8uJQx5tFEI9oL6daVgYXhV0VqWFHz",
+                          "CdbVv1FPSrs&list=RDEMMnpt0lXn9NxBswyw1mCYnA",
+                          "NvZ3CN-vvsw&list=RDEMVXqrCNWdzuJTnl5_HiNgow",
+                          "1_PWdjym25g&list=PLeQicMuyJfou9h92dBXHU8fp2WDe6nILx",
+                          "Jko0h9dcwDM&list=RDJko0h9dcwDM"}));
+    const ytsrcblk& mix = r.items[4];
+    QCOMPARE(mix.kind, ItemKind::Playlist);
+    QCOMPARE(Q(mix.title), QString("Mix \u2013 Background Music for Videos"));
+    QCOMPARE(Q(mix.video_count), QString("50+ videos"));
+    QCOMPARE(Q(r.items[0].channel_url), QString("https://www.youtube.com/@musicgene1993"));
+    QVERIFY(r.skipped.empty());
 }
 
 void TestModernReader::mixPanelAndPosition_data() {
