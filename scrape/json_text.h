@@ -10,7 +10,8 @@ namespace kivo {
 
 std::string Utf8(const QString& text);
 
-// The value at a path of object keys; undefined when a step is missing or not an object.
+// The value at a path of object keys; a step of digits into a list takes that element ("0" the
+// first). Undefined when a step is missing or cannot be taken.
 QJsonValue At(const QJsonValue& value, std::initializer_list<std::string_view> keys);
 
 // A text as the site writes it: a plain string, {"simpleText": ...}, {"content": ...} or
@@ -18,7 +19,7 @@ QJsonValue At(const QJsonValue& value, std::initializer_list<std::string_view> k
 std::string Text(const QJsonValue& value);
 std::string TextAt(const QJsonValue& value, std::initializer_list<std::string_view> keys);
 
-// A path of object keys; a field the site keeps in several places has a list of them.
+// A path of steps as At takes them; a field the site keeps in several places has a list of them.
 using JsonPath = std::initializer_list<std::string_view>;
 
 // The value at the first path that holds an object or an array, else undefined.

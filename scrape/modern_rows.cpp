@@ -25,10 +25,8 @@ QLatin1StringView Latin1(std::string_view text) {
 
 // Where a text's link leads: the runs of older texts, the command runs of the view models.
 QJsonValue LinkTarget(const QJsonValue& text) {
-    const QJsonValue run = At(text, {"runs"}).toArray().at(0);
-    if (At(run, {"navigationEndpoint"}).isObject())
-        return At(run, {"navigationEndpoint"});
-    return At(At(text, {"commandRuns"}).toArray().at(0), {"onTap", "innertubeCommand"});
+    return FirstAt(text, {{"runs", "0", "navigationEndpoint"},
+                          {"commandRuns", "0", "onTap", "innertubeCommand"}});
 }
 
 // A channel's address on the site's origin from a browse endpoint ("/@name", else
@@ -106,10 +104,8 @@ std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style
         item.duration = "Short";
     item.meta_age = TextAt(body, {"publishedTimeText"});
     item.meta_views = TextAt(body, {"viewCountText"});
-    const QJsonValue snippet = At(body, {"detailedMetadataSnippets"}).toArray().at(0);
-    item.description = TextAt(snippet, {"snippetText"});
-    if (item.description.empty())
-        item.description = TextAt(body, {"descriptionSnippet"});
+    item.description = FirstTextAt(
+        body, {{"detailedMetadataSnippets", "0", "snippetText"}, {"descriptionSnippet"}});
     SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
     return item;
 }
@@ -137,9 +133,8 @@ void MakePlaylist(ytsrcblk& item, const std::string& first, const std::string& l
 
 // A playlist, a mix (compactRadioRenderer) or a podcast: the first video and the list.
 std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& style, Skipped&) {
-    std::string first = TextAt(body, {"navigationEndpoint", "watchEndpoint", "videoId"});
-    if (first.empty())
-        first = TextAt(At(body, {"videos"}).toArray().at(0), {"childVideoRenderer", "videoId"});
+    const std::string first = FirstTextAt(body, {{"navigationEndpoint", "watchEndpoint", "videoId"},
+                                                 {"videos", "0", "childVideoRenderer", "videoId"}});
     const std::string list = TextAt(body, {"playlistId"});
     if (first.empty() || list.empty())
         return std::nullopt;
@@ -154,10 +149,9 @@ std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& st
     if (item.video_count.empty() && !TextAt(body, {"videoCount"}).empty())
         item.video_count = TextAt(body, {"videoCount"}) + " videos";
     // A playlist shows a stack of pictures; a mix shows one.
-    QJsonValue thumbnails = At(At(body, {"thumbnails"}).toArray().at(0), {"thumbnails"});
-    if (!thumbnails.isArray())
-        thumbnails = At(body, {"thumbnail", "thumbnails"});
-    SetThumbnail(item, thumbnails, style);
+    SetThumbnail(item,
+                 FirstAt(body, {{"thumbnails", "0", "thumbnails"}, {"thumbnail", "thumbnails"}}),
+                 style);
     return item;
 }
 
@@ -292,9 +286,9 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
             return std::nullopt;
         MakePlaylist(item, first, list);
     } else {
-        item.code = TextAt(body, {"contentId"});
-        if (item.code.empty())
-            item.code = TextAt(watch, {"videoId"});
+        item.code = FirstTextAt(body, {{"contentId"},
+                                       {"rendererContext", "commandContext", "onTap",
+                                        "innertubeCommand", "watchEndpoint", "videoId"}});
         if (item.code.empty())
             return std::nullopt;
     }

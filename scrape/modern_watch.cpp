@@ -35,9 +35,7 @@ VideoInfo FromWatchResults(const QJsonValue& watch) {
         const QJsonValue secondary = At(entry, {"videoSecondaryInfoRenderer"});
         if (secondary.isObject()) {
             info.uploader = TextAt(secondary, {"owner", "videoOwnerRenderer", "title"});
-            info.text = TextAt(secondary, {"attributedDescription"});
-            if (info.text.empty())
-                info.text = TextAt(secondary, {"description"});
+            info.text = FirstTextAt(secondary, {{"attributedDescription"}, {"description"}});
         }
     }
     return info;
