@@ -61,8 +61,8 @@ int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const Co
     if (line.Has("--thumbs")) {
         std::vector<FileRequest> thumbs;
         for (const ytsrcblk& item : page.items) {
-            if (!item.code.empty()) // a channel row has no code to name its picture by
-                thumbs.push_back({item.code, item.thumb_url});
+            if (std::string name = PictureName(item.code, item.channel_url); !name.empty())
+                thumbs.push_back({std::move(name), item.thumb_url});
         }
         FetchFiles(pages, thumbs, line.Has("--bypass"));
     }
