@@ -34,6 +34,9 @@ const QString kChannelSearch = "search-api-channels-filter-2026-01.json";
 const QString kShortsSearch = "search-api-shorts-2026-01.json";
 const QString kShortsTab2024 = "browse-api-channel-shorts-2024-04.json";
 const QString kRelatedMixes2024 = "next-api-watch-related-mixes-2024-04.json";
+const QString kVideosTab2024 = "browse-api-channel-videos-2024-04.json";
+const QString kLiveTab2024 = "browse-api-channel-live-2024-04.json";
+const QString kPlaylistsTab2024 = "browse-api-channel-playlists-2024-04.json";
 
 const char* const kSearchAddress = "https://www.youtube.com/results?q=cirque%20du%20soleil";
 const char* const kChannelAddress = "https://www.youtube.com/@creativecommons/videos";
@@ -488,6 +491,41 @@ void TestModernReader::capturedShapes_data() {
                        "Short",
                        "",
                        "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << true;
+    QTest::newRow("channel Videos tab of 2024: richItemRenderer around videoRenderer")
+        << kVideosTab2024 << "https://www.youtube.com/@creativecommons/videos" << 30
+        << QStringList{"ZQLgBoFuusk", "_l3flRfUX9A"} << int(ItemKind::Video)
+        << QStringList{"Maximizing the Values of Open Access in Cultural Heritage Institutions",
+                       "Creative Commons",
+                       "162 views",
+                       "4 weeks ago",
+                       "1:27:02",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << true;
+    QTest::newRow("channel Live tab of 2024")
+        << kLiveTab2024 << "https://www.youtube.com/@JeffGeerling/streams" << 30
+        << QStringList{"YH_GPeq4o3E", "wHlJR6vpRkc"} << int(ItemKind::Video)
+        << QStringList{"It's Clusterin' Time!",
+                       "Jeff Geerling",
+                       "129,886 views",
+                       "Streamed 1 month ago",
+                       "1:53:42",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << true;
+    QTest::newRow("channel Playlists tab of 2024: gridPlaylistRenderer")
+        << kPlaylistsTab2024 << "https://www.youtube.com/@EEVblog/playlists" << 30
+        << QStringList{"XYdmX8w8xwI&list=PLvOlSehNtuHv268f0mW5m1t_hq_RVGRSA",
+                       "uUXxY6gA-7g&list=PLvOlSehNtuHu46I7nFuUg3LC3PpiWTR4f"}
+        << int(ItemKind::Playlist)
+        << QStringList{"Jellybean Components Series",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "4 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
         << true;
     QTest::newRow("channel Live tab: badge rows, no uploader row")
         << kLiveTab << "https://www.youtube.com/@JeffGeerling/streams" << 30
