@@ -35,6 +35,7 @@ const QString kShortsSearch = "search-api-shorts-2026-01.json";
 const QString kShortsTab2024 = "browse-api-channel-shorts-2024-04.json";
 const QString kRelatedMixes2024 = "next-api-watch-related-mixes-2024-04.json";
 const QString kVideosTab2024 = "browse-api-channel-videos-2024-04.json";
+const QString kPlaylistSearch = "search-api-playlists-filter-2026-01.json";
 const QString kLiveTab2024 = "browse-api-channel-live-2024-04.json";
 const QString kPlaylistsTab2024 = "browse-api-channel-playlists-2024-04.json";
 
@@ -274,6 +275,7 @@ private slots:
     void watchPage();
     void watchPageFromTheDescriptionPanel();
     void relatedMixesOf2024();
+    void podcastRow();
     void mixPanelAndPosition_data();
     void mixPanelAndPosition();
     void relatedRows();
@@ -575,6 +577,20 @@ void TestModernReader::capturedShapes_data() {
                        "11:20",
                        "",
                        "https://www.youtube.com/@lidirode"}
+        << true;
+    QTest::newRow("search filtered to playlists: lockups, a podcast last")
+        << kPlaylistSearch
+        << "https://www.youtube.com/results?search_query=test&sp=EgIQA_ABAQ%3D%3D" << 20
+        << QStringList{"Zw6s3g1VpUc&list=PLAD454F0807B6CB80",
+                       "5LOdKDqdWYU&list=PLlmVY7qtgT_lkbrk9iZNizp978mVzpBKl"}
+        << int(ItemKind::Playlist)
+        << QStringList{"Tests du grenier",
+                       "Joueur Du Grenier",
+                       "",
+                       "",
+                       "",
+                       "102 videos",
+                       "https://www.youtube.com/@joueurdugrenier"}
         << true;
     QTest::newRow("channel Videos tab, as before")
         << kChannel << kChannelAddress << 30 << QStringList{"BD-LB23rRBE"} << int(ItemKind::Video)
@@ -1105,6 +1121,17 @@ void TestModernReader::relatedMixesOf2024() {
     QCOMPARE(Q(mix.video_count), QString("50+ videos"));
     QCOMPARE(Q(r.items[0].channel_url), QString("https://www.youtube.com/@musicgene1993"));
     QVERIFY(r.skipped.empty());
+}
+
+// A podcast opens its first episode in its list, like a playlist.
+void TestModernReader::podcastRow() {
+    const PageResult r = ReadListingPage(Modern(kPlaylistSearch), kSearchAddress);
+    QCOMPARE(r.items.size(), std::size_t(20));
+    const ytsrcblk& podcast = r.items.back();
+    QCOMPARE(Q(podcast.code), QString("PuUpwc4WWg8&list=PLIi5X8tybGdCmQNWQXg-o3trOHN_vh5c0"));
+    QCOMPARE(podcast.kind, ItemKind::Playlist);
+    QCOMPARE(Q(podcast.video_count), QString("29 episodes"));
+    QCOMPARE(Q(podcast.uploader), QString("Test Succeed"));
 }
 
 void TestModernReader::mixPanelAndPosition_data() {
