@@ -36,6 +36,7 @@ const QString kShortsTab2024 = "browse-api-channel-shorts-2024-04.json";
 const QString kRelatedMixes2024 = "next-api-watch-related-mixes-2024-04.json";
 const QString kVideosTab2024 = "browse-api-channel-videos-2024-04.json";
 const QString kPlaylistSearch = "search-api-playlists-filter-2026-01.json";
+const QString kShortsPlaylist2024 = "browse-api-playlist-shorts-2024-04.json";
 const QString kLiveTab2024 = "browse-api-channel-live-2024-04.json";
 const QString kPlaylistsTab2024 = "browse-api-channel-playlists-2024-04.json";
 
@@ -592,6 +593,18 @@ void TestModernReader::capturedShapes_data() {
                        "102 videos",
                        "https://www.youtube.com/@joueurdugrenier"}
         << true;
+    QTest::newRow("playlist of Shorts of 2024: a grid in an item section, no further page")
+        << kShortsPlaylist2024 << "https://www.youtube.com/playlist?list=UUSHBR8-60-B28hp2BmDPdntcQ"
+        << 100 << QStringList{"vTSRRg6YJ-4", "zyoCmgQoYs0", "BVdnpR_BaWk"} << int(ItemKind::Short)
+        << QStringList{"TUNE IN! TUNE IN! TO COACHELLA \U0001F6A8 comment a question for your fave "
+                       "artists and we\u2019ll ask them ASAP",
+                       "",
+                       "21K views",
+                       "",
+                       "Short",
+                       "",
+                       ""}
+        << false;
     QTest::newRow("channel Videos tab, as before")
         << kChannel << kChannelAddress << 30 << QStringList{"BD-LB23rRBE"} << int(ItemKind::Video)
         << QStringList{"Expert Panel III: Global Perspectives on Open Heritage and Diversity, "
