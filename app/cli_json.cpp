@@ -51,6 +51,20 @@ std::size_t Utf8Sequence(std::string_view text, std::size_t i, std::size_t& skip
     return 0;
 }
 
+const char* KindName(ItemKind kind) {
+    switch (kind) {
+    case ItemKind::Playlist:
+        return "playlist";
+    case ItemKind::Channel:
+        return "channel";
+    case ItemKind::Short:
+        return "short";
+    case ItemKind::Video:
+        break;
+    }
+    return "video";
+}
+
 } // namespace
 
 std::string JsonString(std::string_view text) {
@@ -193,6 +207,8 @@ std::string PageJson(const PageResult& page, bool ok) {
         json.String("duration", item.duration);
         json.String("video_count", item.video_count);
         json.Bool("is_playlist", item.is_playlist);
+        json.String("kind", KindName(item.kind));
+        json.String("channel_url", item.channel_url);
         json.EndObject();
     }
     json.EndArray();

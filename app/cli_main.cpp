@@ -53,6 +53,10 @@ constexpr std::string_view kThumbsBypass =
     "  --thumbs   also fetch each item's thumbnail into the cache, named by its code\n"
     "  --bypass   fetch from the site even when the cache holds a copy\n";
 
+constexpr std::string_view kExplain =
+    "  --explain  list on standard error the kinds of entries of today's pages that were\n"
+    "             passed over, with how often (\"kivo-cli: skipped KIND COUNT\")\n";
+
 constexpr std::string_view kJson =
     "Prints one JSON object (see kivo-cli --help); exit status 0 when the page was read and\n"
     "scraped, 1 when not, 2 on bad usage.\n";
@@ -69,28 +73,29 @@ struct Command {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"listing",
-         {"--thumbs", "--bypass", "--address="},
+         {"--thumbs", "--bypass", "--explain", "--address="},
          {"SOURCE"},
          1,
-         {"usage: kivo-cli listing [--thumbs] [--bypass] [--address ADDRESS] SOURCE\n",
+         {"usage: kivo-cli listing [--thumbs] [--bypass] [--explain] [--address ADDRESS] "
+          "SOURCE\n",
           "\nScrapes a listing page: search results, a channel, user or playlist page, or the\n"
           "JSON answer of a further page. SOURCE is a file, - for standard input, or an\n"
           "http:// or https:// address fetched through the page cache.\n\n",
-          kThumbsBypass,
+          kThumbsBypass, kExplain,
           "  --address ADDRESS  the address a saved page was loaded from: it names the rows\n"
           "             shown (\"#rows=20\") and the search text and client of further pages\n",
           "\n", kJson},
          kivo::cli::Listing},
         {"watch",
-         {"--thumbs", "--bypass"},
+         {"--thumbs", "--bypass", "--explain"},
          {"CODE", "SOURCE"},
          1,
-         {"usage: kivo-cli watch [--thumbs] [--bypass] CODE [SOURCE]\n",
+         {"usage: kivo-cli watch [--thumbs] [--bypass] [--explain] CODE [SOURCE]\n",
           "\nScrapes the watch page of the video CODE (the part after \"watch?v=\", with\n"
           "\"&list=...\" for a playlist entry): its title, description, related videos and\n"
           "playlist. SOURCE is a file, - for standard input, or an http:// or https:// address;\n"
           "without it the page is fetched from the site through the page cache.\n\n",
-          kThumbsBypass, "\n", kJson},
+          kThumbsBypass, kExplain, "\n", kJson},
          kivo::cli::Watch},
         {"search",
          {"--thumbs", "--bypass"},

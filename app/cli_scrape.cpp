@@ -60,8 +60,10 @@ int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const Co
     page.status = fetched.status;
     if (line.Has("--thumbs")) {
         std::vector<FileRequest> thumbs;
-        for (const ytsrcblk& item : page.items)
-            thumbs.push_back({item.code, item.thumb_url});
+        for (const ytsrcblk& item : page.items) {
+            if (std::string name = PictureName(item.code, item.channel_url); !name.empty())
+                thumbs.push_back({std::move(name), item.thumb_url});
+        }
         FetchFiles(pages, thumbs, line.Has("--bypass"));
     }
     bool ok = fetched.status == 200 && !page.failed;
@@ -70,6 +72,10 @@ int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const Co
     std::fflush(stdout);
     if (fetched.status == 200 && page.failed)
         std::fprintf(stderr, "kivo-cli: no %s found in '%s'\n", kind, source.c_str());
+    if (line.Has("--explain")) {
+        for (const auto& [skipped, count] : page.skipped)
+            std::fprintf(stderr, "kivo-cli: skipped %s %d\n", skipped.c_str(), count);
+    }
     return ok ? 0 : 1;
 }
 

@@ -175,6 +175,9 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
     const int t = model_.IndexOf(tab_id);
     if (t < 0)
         return;
+    // A channel row has no video: it can only be opened.
+    if (item.code.empty() && command != ItemCommand::Open && command != ItemCommand::OpenInNewTab)
+        return;
     const std::string& title = item.title;
     switch (command) {
     case ItemCommand::Open:

@@ -30,8 +30,8 @@ namespace {
 
 ThumbnailStore::Key PictureKey(const TAB& t, int i) {
     const PictureSize size = ItemPictureSize(t.is_video);
-    return {t.id, t.load_serial, t.items[i].code, t.items[i].thumb_url,
-            QSize(size.width, size.height)};
+    return {t.id, t.load_serial, PictureName(t.items[i].code, t.items[i].channel_url),
+            t.items[i].thumb_url, QSize(size.width, size.height)};
 }
 
 } // namespace
@@ -208,7 +208,7 @@ void TForm1::PictureReady(std::uint64_t tab, const std::string& code) {
     if (t.id != tab || !t.shown || view_.drawn_tab != t.id || view_.drawn_serial != t.load_serial)
         return;
     for (int i = 0; i < t.item_count && i < kItemSlots; ++i) {
-        if (t.items[i].code != code)
+        if (PictureName(t.items[i].code, t.items[i].channel_url) != code)
             continue;
         const QPixmap picture = pictures_->Picture(PictureKey(t, i));
         if (!picture.isNull())

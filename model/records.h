@@ -3,12 +3,19 @@
 // ages, captions) is plain UTF-8: the readers decode the page's character references once,
 // and nothing after them decodes again. Codes, queries and addresses are the ones to use.
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace kivo {
 
-// One result item: a listing entry or a related video.
+// What a result item leads to. A short opens the ordinary watch page, like a video.
+enum class ItemKind { Video, Playlist, Channel, Short };
+
+// One result item: a listing entry or a related video. A channel row keeps its name in title,
+// its handle ("@name") in uploader, its subscriber count in meta_views, its video count in
+// video_count and its picture in thumb_url; its code is empty (it has no video), and
+// channel_url is where it leads.
 struct ytsrcblk {
     std::string code;
     std::string title;
@@ -20,7 +27,11 @@ struct ytsrcblk {
     std::string thumb_url;
     std::string duration;
     std::string video_count;
-    bool is_playlist = false;
+    bool is_playlist = false; // kind == ItemKind::Playlist, for the callers that ask only this
+    ItemKind kind = ItemKind::Video;
+    // The uploader's channel as an absolute address on the site's origin, where the page gives
+    // it; for a channel row the channel itself.
+    std::string channel_url;
 
     bool operator==(const ytsrcblk&) const = default;
 };
@@ -57,6 +68,9 @@ struct PageResult {
     std::vector<ytsrcblk> items;
     std::vector<ytbtn> buttons;
     std::vector<yt_ple> playlist;
+    // Kinds of entries today's reader did not know and passed over (renderer names, lockup
+    // content types), with how often; for --explain and the reason of an empty page.
+    std::map<std::string, int> skipped;
 };
 
 } // namespace kivo

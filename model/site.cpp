@@ -224,6 +224,20 @@ std::string ListLabel(bool is_video, std::string_view address, std::string_view 
     return mark + std::string(title);
 }
 
+std::string PictureName(std::string_view code, std::string_view channel_url) {
+    if (!code.empty())
+        return std::string(code);
+    const std::size_t slash = channel_url.find_last_of('/');
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view() : channel_url.substr(slash + 1);
+    constexpr std::string_view kPlain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                        "0123456789@._-";
+    if (tail.empty() || tail.find_first_not_of(kPlain) != std::string_view::npos ||
+        tail.starts_with('.'))
+        return {};
+    return "channel-" + std::string(tail);
+}
+
 std::string WatchURL(std::string_view code) {
     // The code's own parameters ("&list=...") stay parameters; only bytes no address may hold
     // are escaped, so every real code keeps its address.

@@ -39,6 +39,11 @@ struct Entry {
 // be given without its scheme ("youtu.be/abc", "m.youtube.com/...").
 Entry ClassifyEntry(std::string_view text);
 
+// The name an item's picture is kept under in the cache: its watch code, or for a channel row
+// (which has none) "channel-" and the last step of its address ("@name", "UC…"); empty when
+// neither gives a plain file name.
+std::string PictureName(std::string_view code, std::string_view channel_url);
+
 // "[P] ", "[V] " or "[S] " followed by the title.
 std::string ListLabel(bool is_video, std::string_view address, std::string_view title);
 

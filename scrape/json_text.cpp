@@ -10,12 +10,33 @@ std::string Utf8(const QString& text) {
     return text.toStdString();
 }
 
+namespace {
+
+// The index a step of digits names; -1 for any other step.
+qsizetype ListIndex(std::string_view key) {
+    if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != key.npos)
+        return -1;
+    qsizetype index = 0;
+    for (char c : key)
+        index = index * 10 + (c - '0');
+    return index;
+}
+
+} // namespace
+
 QJsonValue At(const QJsonValue& value, std::initializer_list<std::string_view> keys) {
     QJsonValue at = value;
     for (std::string_view key : keys) {
-        if (!at.isObject())
+        if (at.isObject()) {
+            at = at.toObject().value(QLatin1StringView(key.data(), qsizetype(key.size())));
+        } else if (const qsizetype index = ListIndex(key); at.isArray() && index >= 0) {
+            const QJsonArray list = at.toArray();
+            if (index >= list.size())
+                return QJsonValue(QJsonValue::Undefined);
+            at = list.at(index);
+        } else {
             return QJsonValue(QJsonValue::Undefined);
-        at = at.toObject().value(QLatin1StringView(key.data(), qsizetype(key.size())));
+        }
     }
     return at;
 }
@@ -37,6 +58,24 @@ std::string Text(const QJsonValue& value) {
 
 std::string TextAt(const QJsonValue& value, std::initializer_list<std::string_view> keys) {
     return Text(At(value, keys));
+}
+
+QJsonValue FirstAt(const QJsonValue& value, std::initializer_list<JsonPath> paths) {
+    for (JsonPath path : paths) {
+        QJsonValue at = At(value, path);
+        if (at.isObject() || at.isArray())
+            return at;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+std::string FirstTextAt(const QJsonValue& value, std::initializer_list<JsonPath> paths) {
+    for (JsonPath path : paths) {
+        std::string text = TextAt(value, path);
+        if (!text.empty())
+            return text;
+    }
+    return {};
 }
 
 std::string EscapeAmpersands(std::string_view text) {

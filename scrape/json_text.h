@@ -10,13 +10,23 @@ namespace kivo {
 
 std::string Utf8(const QString& text);
 
-// The value at a path of object keys; undefined when a step is missing or not an object.
+// The value at a path of object keys; a step of digits into a list takes that element ("0" the
+// first). Undefined when a step is missing or cannot be taken.
 QJsonValue At(const QJsonValue& value, std::initializer_list<std::string_view> keys);
 
 // A text as the site writes it: a plain string, {"simpleText": ...}, {"content": ...} or
 // {"runs": [{"text": ...}, ...]} with the runs joined. Empty for anything else.
 std::string Text(const QJsonValue& value);
 std::string TextAt(const QJsonValue& value, std::initializer_list<std::string_view> keys);
+
+// A path of steps as At takes them; a field the site keeps in several places has a list of them.
+using JsonPath = std::initializer_list<std::string_view>;
+
+// The value at the first path that holds an object or an array, else undefined.
+QJsonValue FirstAt(const QJsonValue& value, std::initializer_list<JsonPath> paths);
+
+// The first non-empty text among the paths, tried in order.
+std::string FirstTextAt(const QJsonValue& value, std::initializer_list<JsonPath> paths);
 
 // "&" written as "&amp;": a thumbnail's address is kept as the classic markup writes it,
 // and FetchFile decodes it.

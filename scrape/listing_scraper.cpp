@@ -48,6 +48,7 @@ std::size_t NestedEnd(std::string_view text, std::size_t from, std::string_view 
 void FillItem(ytsrcblk& item, std::string_view text) {
     item.code = DecodeEntities(Between(text, " href=\"/watch?v=", "\""));
     item.is_playlist = Contains(item.code, "&list=");
+    item.kind = item.is_playlist ? ItemKind::Playlist : ItemKind::Video;
     item.description = PlainText(BetweenAfter(text, "yt-lockup-description", ">", "</div>"));
     // Left as the markup writes it: FetchFile decodes the address it fetches.
     item.thumb_url = ThumbURL(text);

@@ -51,6 +51,17 @@ QJsonArray ListRoots(const QJsonObject& data) {
     return roots;
 }
 
+// "shelfRenderer 2, adSlotRenderer 1": what a page held instead of rows.
+std::string SkippedList(const std::map<std::string, int>& skipped) {
+    std::string text;
+    for (const auto& [kind, count] : skipped) {
+        if (!text.empty())
+            text += ", ";
+        text += kind + " " + std::to_string(count);
+    }
+    return text;
+}
+
 // The first alert the site put on the page ("This playlist does not exist."), if any.
 std::string AlertText(const QJsonObject& data) {
     for (const QJsonValue& alert : At(data, {"alerts"}).toArray()) {
@@ -61,6 +72,20 @@ std::string AlertText(const QJsonObject& data) {
         }
     }
     return {};
+}
+
+// Why a page gave no rows: the site's own words where it has some, else what was skipped.
+std::string NoRowsReason(const QJsonObject& data, const RowList& list) {
+    if (std::string alert = AlertText(data); !alert.empty())
+        return alert;
+    if (!list.message.empty())
+        return list.message;
+    if (!list.has_list)
+        return "The page data holds no list of results.";
+    if (list.skipped.empty())
+        return "This page held no rows that KIVO can read.";
+    return "This page held no rows that KIVO can read (skipped: " + SkippedList(list.skipped) +
+           ").";
 }
 
 } // namespace
@@ -83,8 +108,13 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
     }
     RowStyle style;
     style.uploader = channel;
+    const std::string channel_id =
+        TextAt(data, {"metadata", "channelMetadataRenderer", "externalId"});
+    if (channel_id.starts_with("UC"))
+        style.channel_url = SiteOrigin() + "/channel/" + channel_id;
     RowList list;
     CollectRows(ListRoots(data), style, kMaxPageRows, list);
+    result.skipped = list.skipped;
 
     const std::string search_text = from ? from->search_text : QueryFromAddress(address);
     if (!start.titled) {
@@ -94,11 +124,9 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
         if (!name.empty())
             result.page_title = name + " - YouTube";
     }
-    if (!list.has_list) {
+    if (list.rows.empty()) {
         result.failed = true;
-        result.reason = AlertText(data);
-        if (result.reason.empty())
-            result.reason = "The page data holds no list of results.";
+        result.reason = NoRowsReason(data, list);
         return std::move(result);
     }
 

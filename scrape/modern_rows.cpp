@@ -15,25 +15,51 @@ namespace {
 // Sections nest a few levels deep (section list, item section, grid); deeper is not a list.
 constexpr int kMaxSectionDepth = 6;
 
-using RowReader = std::optional<ytsrcblk> (*)(const QJsonObject& body, const RowStyle& style);
+using Skipped = std::map<std::string, int>;
+using RowReader = std::optional<ytsrcblk> (*)(const QJsonObject& body, const RowStyle& style,
+                                              Skipped& skipped);
 
-// The first non-empty text among the keys.
-std::string FirstText(const QJsonObject& body, std::initializer_list<std::string_view> keys) {
-    for (std::string_view key : keys) {
-        std::string text = TextAt(body, {key});
-        if (!text.empty())
-            return text;
-    }
-    return {};
+QLatin1StringView Latin1(std::string_view text) {
+    return QLatin1StringView(text.data(), qsizetype(text.size()));
 }
 
-// Texts of a row of parts, without the separators some pages put between them.
+// Where a text's link leads: the runs of older texts, the command runs of the view models.
+QJsonValue LinkTarget(const QJsonValue& text) {
+    return FirstAt(text, {{"runs", "0", "navigationEndpoint"},
+                          {"commandRuns", "0", "onTap", "innertubeCommand"}});
+}
+
+// A channel's address on the site's origin from a browse endpoint ("/@name", else
+// "/channel/UC…"); empty when the endpoint leads to no channel (a playlist's "VL…").
+std::string ChannelAddress(const QJsonValue& endpoint) {
+    const QJsonValue browse = At(endpoint, {"browseEndpoint"});
+    const std::string id = TextAt(browse, {"browseId"});
+    if (!id.starts_with("UC"))
+        return {};
+    const std::string base = TextAt(browse, {"canonicalBaseUrl"});
+    if (base.starts_with("/@") || base.starts_with("/channel/"))
+        return SiteOrigin() + base;
+    return SiteOrigin() + "/channel/" + id;
+}
+
+// A text that links to a playlist ("View full playlist") names no one.
+bool LinksToPlaylist(const QJsonValue& text) {
+    const QJsonValue target = LinkTarget(text);
+    return TextAt(target, {"browseEndpoint", "browseId"}).starts_with("VL") ||
+           TextAt(target, {"commandMetadata", "webCommandMetadata", "webPageType"}) ==
+               "WEB_PAGE_TYPE_PLAYLIST";
+}
+
+// Texts of a row of parts, without the separators some pages put between them and without
+// links to the row's own playlist.
 std::vector<std::string> Parts(const QJsonArray& parts,
                                std::initializer_list<std::string_view> path) {
     std::vector<std::string> texts;
     for (const QJsonValue& part : parts) {
-        std::string text = Text(At(part, path));
-        if (text.find_first_not_of(" \xC2\xB7\xE2\x80\xA2") != std::string::npos)
+        const QJsonValue value = At(part, path);
+        std::string text = Text(value);
+        if (text.find_first_not_of(" \xC2\xB7\xE2\x80\xA2") != std::string::npos &&
+            !LinksToPlaylist(value))
             texts.push_back(std::move(text));
     }
     return texts;
@@ -45,6 +71,8 @@ void SetThumbnail(ytsrcblk& item, const QJsonValue& list, const RowStyle& style)
 
 void SetUploader(ytsrcblk& item, const std::string& name, const RowStyle& style) {
     item.uploader = name.empty() ? style.uploader : name;
+    if (name.empty() && item.channel_url.empty())
+        item.channel_url = style.channel_url;
 }
 
 // The text of the time badge a video row puts on its picture.
@@ -57,30 +85,35 @@ std::string TimeOverlay(const QJsonObject& body) {
     return {};
 }
 
-std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style) {
+std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style, Skipped&) {
     ytsrcblk item;
     item.code = TextAt(body, {"videoId"});
     if (item.code.empty())
         return std::nullopt;
+    if (At(body, {"navigationEndpoint", "reelWatchEndpoint"}).isObject())
+        item.kind = ItemKind::Short;
     item.title = TextAt(body, {"title"});
-    SetUploader(item, FirstText(body, {"ownerText", "longBylineText", "shortBylineText"}), style);
+    const QJsonValue byline =
+        FirstAt(body, {{"ownerText"}, {"longBylineText"}, {"shortBylineText"}});
+    item.channel_url = ChannelAddress(LinkTarget(byline));
+    SetUploader(item, Text(byline), style);
     item.duration = TextAt(body, {"lengthText"});
     if (item.duration.empty())
         item.duration = TimeOverlay(body);
+    if (item.duration.empty() && item.kind == ItemKind::Short)
+        item.duration = "Short";
     item.meta_age = TextAt(body, {"publishedTimeText"});
     item.meta_views = TextAt(body, {"viewCountText"});
-    const QJsonValue snippet = At(body, {"detailedMetadataSnippets"}).toArray().at(0);
-    std::string description = TextAt(snippet, {"snippetText"});
-    if (description.empty())
-        description = TextAt(body, {"descriptionSnippet"});
-    item.description = std::move(description);
+    item.description = FirstTextAt(
+        body, {{"detailedMetadataSnippets", "0", "snippetText"}, {"descriptionSnippet"}});
     SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
     return item;
 }
 
 // A row of a playlist page: its "videoInfo" holds the views and the age in runs.
-std::optional<ytsrcblk> ReadPlaylistVideo(const QJsonObject& body, const RowStyle& style) {
-    std::optional<ytsrcblk> item = ReadVideo(body, style);
+std::optional<ytsrcblk> ReadPlaylistVideo(const QJsonObject& body, const RowStyle& style,
+                                          Skipped& skipped) {
+    std::optional<ytsrcblk> item = ReadVideo(body, style, skipped);
     if (!item)
         return item;
     const std::vector<std::string> info =
@@ -92,34 +125,111 @@ std::optional<ytsrcblk> ReadPlaylistVideo(const QJsonObject& body, const RowStyl
     return item;
 }
 
-std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& style) {
-    std::string first = TextAt(body, {"navigationEndpoint", "watchEndpoint", "videoId"});
-    if (first.empty())
-        first = TextAt(At(body, {"videos"}).toArray().at(0), {"childVideoRenderer", "videoId"});
+void MakePlaylist(ytsrcblk& item, const std::string& first, const std::string& list) {
+    item.code = PlaylistCode(first, list);
+    item.is_playlist = true;
+    item.kind = ItemKind::Playlist;
+}
+
+// A playlist, a mix (compactRadioRenderer) or a podcast: the first video and the list.
+std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& style, Skipped&) {
+    const std::string first = FirstTextAt(body, {{"navigationEndpoint", "watchEndpoint", "videoId"},
+                                                 {"videos", "0", "childVideoRenderer", "videoId"}});
     const std::string list = TextAt(body, {"playlistId"});
     if (first.empty() || list.empty())
         return std::nullopt;
     ytsrcblk item;
-    item.code = PlaylistCode(first, list);
-    item.is_playlist = true;
+    MakePlaylist(item, first, list);
     item.title = TextAt(body, {"title"});
-    SetUploader(item, FirstText(body, {"longBylineText", "shortBylineText", "ownerText"}), style);
-    item.video_count = FirstText(body, {"videoCountText", "videoCountShortText"});
+    const QJsonValue byline =
+        FirstAt(body, {{"longBylineText"}, {"shortBylineText"}, {"ownerText"}});
+    item.channel_url = ChannelAddress(LinkTarget(byline));
+    SetUploader(item, Text(byline), style);
+    item.video_count = FirstTextAt(body, {{"videoCountText"}, {"videoCountShortText"}});
     if (item.video_count.empty() && !TextAt(body, {"videoCount"}).empty())
         item.video_count = TextAt(body, {"videoCount"}) + " videos";
-    QJsonValue thumbnails = At(At(body, {"thumbnails"}).toArray().at(0), {"thumbnails"});
-    if (!thumbnails.isArray())
-        thumbnails = At(body, {"thumbnail", "thumbnails"});
-    SetThumbnail(item, thumbnails, style);
+    // A playlist shows a stack of pictures; a mix shows one.
+    SetThumbnail(item,
+                 FirstAt(body, {{"thumbnails", "0", "thumbnails"}, {"thumbnail", "thumbnails"}}),
+                 style);
+    return item;
+}
+
+// A channel of a search filtered to channels or of a channels grid. The site has moved the
+// texts: today subscriberCountText holds the handle and videoCountText the subscribers.
+std::optional<ytsrcblk> ReadChannel(const QJsonObject& body, const RowStyle& style, Skipped&) {
+    ytsrcblk item;
+    item.kind = ItemKind::Channel;
+    item.channel_url = ChannelAddress(At(body, {"navigationEndpoint"}));
+    const std::string id = TextAt(body, {"channelId"});
+    if (item.channel_url.empty() && id.starts_with("UC"))
+        item.channel_url = SiteOrigin() + "/channel/" + id;
+    if (item.channel_url.empty())
+        return std::nullopt;
+    item.title = TextAt(body, {"title"});
+    std::string first = TextAt(body, {"subscriberCountText"});
+    std::string second = TextAt(body, {"videoCountText"});
+    if (first.starts_with('@')) {
+        item.uploader = std::move(first);
+        item.meta_views = std::move(second);
+    } else {
+        item.meta_views = std::move(first);
+        item.video_count = std::move(second);
+    }
+    const std::string base =
+        TextAt(body, {"navigationEndpoint", "browseEndpoint", "canonicalBaseUrl"});
+    if (item.uploader.empty() && base.starts_with("/@"))
+        item.uploader = base.substr(1);
+    item.description = TextAt(body, {"descriptionSnippet"});
+    SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
+    return item;
+}
+
+void MakeShort(ytsrcblk& item, const RowStyle& style) {
+    item.kind = ItemKind::Short;
+    if (item.duration.empty())
+        item.duration = "Short";
+    SetUploader(item, {}, style); // a Short names no channel: the page's own
+}
+
+// A Short of a channel's Shorts tab or a Shorts shelf, as today's pages have it.
+std::optional<ytsrcblk> ReadShortsLockup(const QJsonObject& body, const RowStyle& style, Skipped&) {
+    ytsrcblk item;
+    item.code = FirstTextAt(body, {{"onTap", "innertubeCommand", "reelWatchEndpoint", "videoId"},
+                                   {"onTap", "innertubeCommand", "watchEndpoint", "videoId"}});
+    if (item.code.empty())
+        return std::nullopt;
+    item.title = FirstTextAt(body, {{"overlayMetadata", "primaryText"}, {"accessibilityText"}});
+    item.meta_views = TextAt(body, {"overlayMetadata", "secondaryText"});
+    SetThumbnail(item,
+                 FirstAt(body, {{"thumbnailViewModel", "thumbnailViewModel", "image", "sources"},
+                                {"thumbnail", "sources"},
+                                {"thumbnailViewModel", "image", "sources"}}),
+                 style);
+    MakeShort(item, style);
+    return item;
+}
+
+// A Short as the pages of 2021-2024 have it.
+std::optional<ytsrcblk> ReadReelItem(const QJsonObject& body, const RowStyle& style, Skipped&) {
+    ytsrcblk item;
+    item.code = TextAt(body, {"videoId"});
+    if (item.code.empty())
+        return std::nullopt;
+    item.title = FirstTextAt(body, {{"headline"}, {"title"}});
+    item.meta_views = TextAt(body, {"viewCountText"});
+    SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
+    MakeShort(item, style);
     return item;
 }
 
 // The text of the first badge on a lockup's picture: a video's length, a playlist's count.
 std::string LockupBadge(const QJsonValue& thumbnail) {
     for (const QJsonValue& overlay : At(thumbnail, {"overlays"}).toArray()) {
-        QJsonArray badges = At(overlay, {"thumbnailBottomOverlayViewModel", "badges"}).toArray();
-        if (badges.isEmpty())
-            badges = At(overlay, {"thumbnailOverlayBadgeViewModel", "thumbnailBadges"}).toArray();
+        const QJsonArray badges =
+            FirstAt(overlay, {{"thumbnailBottomOverlayViewModel", "badges"},
+                              {"thumbnailOverlayBadgeViewModel", "thumbnailBadges"}})
+                .toArray();
         for (const QJsonValue& badge : badges) {
             std::string text = TextAt(badge, {"thumbnailBadgeViewModel", "text"});
             if (!text.empty())
@@ -129,45 +239,70 @@ std::string LockupBadge(const QJsonValue& thumbnail) {
     return {};
 }
 
-// A lockup keeps uploader, views and age in rows of parts, as the page shows them: with two
-// rows or more the first names the channel and the last holds views and age; a single row
-// holds views and age (a channel's own grid).
-std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& style) {
-    const QString type = body.value(QLatin1StringView("contentType")).toString();
-    const bool playlist = type == QLatin1StringView("LOCKUP_CONTENT_TYPE_PLAYLIST");
-    if (!playlist && type != QLatin1StringView("LOCKUP_CONTENT_TYPE_VIDEO"))
+struct MetadataRow {
+    std::vector<std::string> texts;
+    std::string channel_url; // where the row's first part links, when to a channel
+};
+
+// A lockup's rows of parts as the page shows them, without badge rows ("Dubbed",
+// "Fundraiser"), which have no parts, and without rows left empty.
+std::vector<MetadataRow> MetadataRows(const QJsonValue& metadata) {
+    std::vector<MetadataRow> rows;
+    for (const QJsonValue& row :
+         At(metadata, {"metadata", "contentMetadataViewModel", "metadataRows"}).toArray()) {
+        const QJsonArray parts = At(row, {"metadataParts"}).toArray();
+        MetadataRow read;
+        read.texts = Parts(parts, {"text"});
+        if (read.texts.empty())
+            continue;
+        read.channel_url = ChannelAddress(LinkTarget(At(parts.at(0), {"text"})));
+        rows.push_back(std::move(read));
+    }
+    return rows;
+}
+
+// A lockup keeps uploader, views and age in rows of parts: with two rows or more the first
+// names the channel and the last holds views and age; a single row holds views and age (a
+// channel's own grid). A playlist's or podcast's row names the channel only.
+std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& style,
+                                   Skipped& skipped) {
+    const std::string type = TextAt(body, {"contentType"});
+    const bool playlist =
+        type == "LOCKUP_CONTENT_TYPE_PLAYLIST" || type == "LOCKUP_CONTENT_TYPE_PODCAST";
+    if (!playlist && type != "LOCKUP_CONTENT_TYPE_VIDEO") {
+        ++skipped[type.empty() ? std::string("lockupViewModel") : type];
         return std::nullopt;
+    }
     const QJsonValue watch = At(
         body, {"rendererContext", "commandContext", "onTap", "innertubeCommand", "watchEndpoint"});
     ytsrcblk item;
     if (playlist) {
         const std::string first = TextAt(watch, {"videoId"});
-        std::string list = TextAt(watch, {"playlistId"});
-        if (list.empty())
-            list = TextAt(body, {"contentId"});
+        const std::string list =
+            FirstTextAt(body, {{"rendererContext", "commandContext", "onTap", "innertubeCommand",
+                                "watchEndpoint", "playlistId"},
+                               {"contentId"}});
         if (first.empty() || list.empty())
             return std::nullopt;
-        item.code = PlaylistCode(first, list);
-        item.is_playlist = true;
+        MakePlaylist(item, first, list);
     } else {
-        item.code = TextAt(body, {"contentId"});
-        if (item.code.empty())
-            item.code = TextAt(watch, {"videoId"});
+        item.code = FirstTextAt(body, {{"contentId"},
+                                       {"rendererContext", "commandContext", "onTap",
+                                        "innertubeCommand", "watchEndpoint", "videoId"}});
         if (item.code.empty())
             return std::nullopt;
     }
 
     const QJsonValue metadata = At(body, {"metadata", "lockupMetadataViewModel"});
     item.title = TextAt(metadata, {"title"});
-    std::vector<std::vector<std::string>> rows;
-    for (const QJsonValue& row :
-         At(metadata, {"metadata", "contentMetadataViewModel", "metadataRows"}).toArray())
-        rows.push_back(Parts(At(row, {"metadataParts"}).toArray(), {"text"}));
+    const std::vector<MetadataRow> rows = MetadataRows(metadata);
     std::string uploader;
-    if (!rows.empty() && (playlist || rows.size() > 1) && !rows.front().empty())
-        uploader = rows.front().front();
+    if (!rows.empty() && (playlist || rows.size() > 1)) {
+        uploader = rows.front().texts.front();
+        item.channel_url = rows.front().channel_url;
+    }
     if (!playlist && !rows.empty()) {
-        const std::vector<std::string>& counts = rows.back();
+        const std::vector<std::string>& counts = rows.back().texts;
         if (counts.size() > 0)
             item.meta_views = counts[0];
         if (counts.size() > 1)
@@ -175,18 +310,18 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
     }
     SetUploader(item, uploader, style);
 
-    QJsonValue thumbnail = At(body, {"contentImage", "thumbnailViewModel"});
-    if (!thumbnail.isObject())
-        thumbnail = At(body, {"contentImage", "collectionThumbnailViewModel", "primaryThumbnail",
-                              "thumbnailViewModel"});
+    const QJsonValue thumbnail = FirstAt(body, {{"contentImage", "thumbnailViewModel"},
+                                                {"contentImage", "collectionThumbnailViewModel",
+                                                 "primaryThumbnail", "thumbnailViewModel"}});
     SetThumbnail(item, At(thumbnail, {"image", "sources"}), style);
     (playlist ? item.video_count : item.duration) = LockupBadge(thumbnail);
     return item;
 }
 
 // A grid cell around a row of another kind.
-std::optional<ytsrcblk> ReadRichItem(const QJsonObject& body, const RowStyle& style) {
-    return ReadRow(At(body, {"content"}).toObject(), style);
+std::optional<ytsrcblk> ReadRichItem(const QJsonObject& body, const RowStyle& style,
+                                     Skipped& skipped) {
+    return ReadRow(At(body, {"content"}).toObject(), style, skipped);
 }
 
 struct RowKind {
@@ -194,7 +329,7 @@ struct RowKind {
     RowReader read;
 };
 
-constexpr std::array<RowKind, 9> kRowKinds = {{
+constexpr std::array<RowKind, 15> kRowKinds = {{
     {"videoRenderer", ReadVideo},
     {"compactVideoRenderer", ReadVideo},
     {"gridVideoRenderer", ReadVideo},
@@ -202,6 +337,12 @@ constexpr std::array<RowKind, 9> kRowKinds = {{
     {"playlistRenderer", ReadPlaylist},
     {"compactPlaylistRenderer", ReadPlaylist},
     {"gridPlaylistRenderer", ReadPlaylist},
+    {"radioRenderer", ReadPlaylist},
+    {"compactRadioRenderer", ReadPlaylist},
+    {"channelRenderer", ReadChannel},
+    {"gridChannelRenderer", ReadChannel},
+    {"shortsLockupViewModel", ReadShortsLockup},
+    {"reelItemRenderer", ReadReelItem},
     {"lockupViewModel", ReadLockup},
     {"richItemRenderer", ReadRichItem},
 }};
@@ -223,9 +364,18 @@ constexpr std::array<SectionKind, 7> kSectionKinds = {{
     {"reloadContinuationItemsCommand", "continuationItems"},
 }};
 
-QLatin1StringView Latin1(std::string_view text) {
-    return QLatin1StringView(text.data(), qsizetype(text.size()));
-}
+// What the site puts in place of rows: a renderer and where its text is.
+struct MessageKind {
+    std::string_view renderer;
+    std::string_view text;
+};
+
+constexpr std::array<MessageKind, 4> kMessageKinds = {{
+    {"channelAgeGateRenderer", "header"},
+    {"backgroundPromoRenderer", "title"},
+    {"messageRenderer", "text"},
+    {"alertRenderer", "text"},
+}};
 
 NextPage ReadNextPage(const QJsonObject& body) {
     QJsonValue endpoint = At(body, {"continuationEndpoint"});
@@ -243,6 +393,19 @@ NextPage ReadNextPage(const QJsonObject& body) {
     return next;
 }
 
+// A message in place of rows; true when the wrapper is one.
+bool ReadMessage(const QJsonObject& wrapper, RowList& list) {
+    for (const MessageKind& kind : kMessageKinds) {
+        const QJsonValue body = wrapper.value(Latin1(kind.renderer));
+        if (!body.isObject())
+            continue;
+        if (list.message.empty())
+            list.message = TextAt(body, {kind.text});
+        return true;
+    }
+    return false;
+}
+
 void Collect(const QJsonArray& entries, const RowStyle& style, std::size_t max_rows, RowList& list,
              int depth) {
     for (const QJsonValue& entry : entries) {
@@ -254,6 +417,8 @@ void Collect(const QJsonArray& entries, const RowStyle& style, std::size_t max_r
                 list.next = std::move(next);
             continue;
         }
+        // A wrapper may hold several sections (an empty section list beside the grid of a
+        // channel's tab): each is read, so none can hide the rows of another.
         bool section = false;
         for (const SectionKind& kind : kSectionKinds) {
             const QJsonValue body = wrapper.value(Latin1(kind.renderer));
@@ -263,22 +428,26 @@ void Collect(const QJsonArray& entries, const RowStyle& style, std::size_t max_r
             list.has_list = true;
             if (depth < kMaxSectionDepth)
                 Collect(At(body, {kind.entries}).toArray(), style, max_rows, list, depth + 1);
-            break;
         }
-        if (section || list.rows.size() >= max_rows)
+        if (section || ReadMessage(wrapper, list) || list.rows.size() >= max_rows)
             continue;
-        if (std::optional<ytsrcblk> row = ReadRow(wrapper, style))
+        if (std::optional<ytsrcblk> row = ReadRow(wrapper, style, list.skipped))
             list.rows.push_back(std::move(*row));
     }
 }
 
 } // namespace
 
-std::optional<ytsrcblk> ReadRow(const QJsonObject& wrapper, const RowStyle& style) {
+std::optional<ytsrcblk> ReadRow(const QJsonObject& wrapper, const RowStyle& style,
+                                Skipped& skipped) {
     for (const RowKind& kind : kRowKinds) {
         const QJsonValue body = wrapper.value(Latin1(kind.renderer));
         if (body.isObject())
-            return kind.read(body.toObject(), style);
+            return kind.read(body.toObject(), style, skipped);
+    }
+    for (auto it = wrapper.begin(); it != wrapper.end(); ++it) {
+        if (it.value().isObject())
+            ++skipped[Utf8(it.key())];
     }
     return std::nullopt;
 }

@@ -35,12 +35,34 @@ VideoInfo FromWatchResults(const QJsonValue& watch) {
         const QJsonValue secondary = At(entry, {"videoSecondaryInfoRenderer"});
         if (secondary.isObject()) {
             info.uploader = TextAt(secondary, {"owner", "videoOwnerRenderer", "title"});
-            info.text = TextAt(secondary, {"attributedDescription"});
-            if (info.text.empty())
-                info.text = TextAt(secondary, {"description"});
+            info.text = FirstTextAt(secondary, {{"attributedDescription"}, {"description"}});
         }
     }
     return info;
+}
+
+// The description panel fills what the info renderers left out; some answers of the "next"
+// request carry only the panel.
+void FillFromDescriptionPanel(VideoInfo& info, const QJsonObject& data) {
+    for (const QJsonValue& panel : At(data, {"engagementPanels"}).toArray()) {
+        const QJsonArray items = At(panel, {"engagementPanelSectionListRenderer", "content",
+                                            "structuredDescriptionContentRenderer", "items"})
+                                     .toArray();
+        for (const QJsonValue& item : items) {
+            const QJsonValue header = At(item, {"videoDescriptionHeaderRenderer"});
+            const QJsonValue body = At(item, {"expandableVideoDescriptionBodyRenderer"});
+            for (auto [value, text] : std::array{
+                     std::pair{&info.title, TextAt(header, {"title"})},
+                     std::pair{&info.uploader, TextAt(header, {"channel"})},
+                     std::pair{&info.views, TextAt(header, {"views"})},
+                     std::pair{&info.date, TextAt(header, {"publishDate"})},
+                     std::pair{&info.text, FirstTextAt(body, {{"attributedDescriptionBodyText"},
+                                                              {"descriptionBodyText"}})}}) {
+                if (value->empty())
+                    *value = std::move(text);
+            }
+        }
+    }
 }
 
 // The HTML page's player data fills what the watch data left out.
@@ -81,6 +103,7 @@ void ReadRelated(PageResult& result, const QJsonValue& watch) {
     CollectRows(At(watch, {"secondaryResults", "secondaryResults", "results"}).toArray(), style,
                 kMaxRelated, list);
     result.items = std::move(list.rows);
+    result.skipped = std::move(list.skipped);
     // Related entries of the classic pages carry neither an age nor a snippet, and the item
     // box has no room for them on a watch page.
     for (ytsrcblk& item : result.items) {
@@ -153,6 +176,7 @@ PageResult ReadModernWatch(std::string_view page, std::string_view code) {
     }
 
     VideoInfo info = FromWatchResults(watch);
+    FillFromDescriptionPanel(info, start.data);
     if (!IsJsonBody(page))
         FillFromPlayer(info, page);
     result.video_title = info.title;

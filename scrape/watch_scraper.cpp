@@ -66,6 +66,7 @@ std::string Description(std::string_view page) {
 void FillRelated(ytsrcblk& item, std::string_view entry) {
     item.code = DecodeEntities(Between(entry, " href=\"/watch?v=", "\""));
     item.is_playlist = item.code.find("&list=") != std::string::npos;
+    item.kind = item.is_playlist ? ItemKind::Playlist : ItemKind::Video;
     item.video_count =
         PlainText(Between(entry, "<span class=\"formatted-video-count-label\">", "</span>"));
     item.title = DecodeEntities(Between(entry, "title=\"", "\""));

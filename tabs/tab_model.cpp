@@ -161,7 +161,7 @@ void TabModel::Search(int index, const std::string& text) {
 }
 
 void TabModel::OpenItem(int index, const ytsrcblk& item, bool in_new_tab) {
-    if (!Valid(index))
+    if (!Valid(index) || (item.code.empty() && item.channel_url.empty()))
         return;
     const ytsrcblk e = item; // the row may go with the records a new tab moves
     int t = index;
@@ -171,6 +171,12 @@ void TabModel::OpenItem(int index, const ytsrcblk& item, bool in_new_tab) {
         EndToolsOf(Record(index));
     TAB& target = Record(t);
     target.first_item = 0;
+    // A channel row has no video: it opens the channel's listing.
+    if (e.kind == ItemKind::Channel) {
+        target.in_playlist = false;
+        StartLoad(false, e.channel_url, t);
+        return;
+    }
     target.in_playlist = e.is_playlist;
     StartLoad(true, e.code, t);
 }

@@ -38,7 +38,7 @@ PlayOutcome TabModel::Play(int index, PlayWhat what, StartFailure* failure) {
 }
 
 PlayOutcome TabModel::PlayItem(int index, const std::string& code, StartFailure* failure) {
-    if (!Valid(index))
+    if (!Valid(index) || code.empty()) // a channel row has no video to play
         return PlayOutcome::NothingDone;
     TAB& t = Record(index);
     const PlayOutcome outcome = PlayVideo(t, processes_, code, failure);

@@ -90,6 +90,7 @@ private slots:
     void modernListing_data();
     void modernListing();
     void modernWatchInMix();
+    void kindsAndExplain();
     void blockedPageHasReason();
     void rowChunksShareOneFetch();
 };
@@ -186,7 +187,7 @@ void TestCliScrape::listingFromStdin() {
     QVERIFY(run.out.contains("\"playlist\": []"));
     QCOMPARE(json.keys().size(), 10);
     QCOMPARE(json["reason"].toString(), QString());
-    QCOMPARE(items[0].toObject().keys().size(), 10);
+    QCOMPARE(items[0].toObject().keys().size(), 12);
 }
 
 void TestCliScrape::outcomes_data() {
@@ -354,7 +355,7 @@ void TestCliScrape::modernListing() {
     QJsonArray items = json["items"].toArray();
     QCOMPARE(items.size(), count);
     QCOMPARE(items[0].toObject()["code"].toString(), first);
-    QCOMPARE(items[0].toObject().keys().size(), 10);
+    QCOMPARE(items[0].toObject().keys().size(), 12);
     QStringList got;
     for (const QJsonValue& button : json["buttons"].toArray()) {
         got << button.toObject()["caption"].toString();
@@ -376,6 +377,35 @@ void TestCliScrape::modernWatchInMix() {
     QCOMPARE(json["items"].toArray().size(), 20);
     QVERIFY(json["description"].toString().startsWith(
         "Free To Use \u2014 royalty free music, no copyright\n1,375,261 views\n"));
+}
+
+// Each item says what it leads to; --explain names what the reader passed over.
+void TestCliScrape::kindsAndExplain() {
+    Run run =
+        RunCli({"listing", "--explain", Fixture("modern/search-api-channels-filter-2026-01.json")});
+    QCOMPARE(run.exit_code, 0);
+    const QJsonObject channel = run.json()["items"].toArray().at(0).toObject();
+    QCOMPARE(channel["kind"].toString(), QString("channel"));
+    QCOMPARE(channel["code"].toString(), QString());
+    // On the origin KIVO reads the site from.
+    QCOMPARE(channel["channel_url"].toString(), site_.origin() + "/@BBCNews");
+    QCOMPARE(channel["is_playlist"].toBool(), false);
+
+    run = RunCli({"listing", "--explain", Fixture("modern/search-api-shorts-2026-01.json")});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.err.contains("kivo-cli: skipped includingResultsForRenderer 1\n"), run.err);
+    QStringList kinds;
+    for (const QJsonValue& item : run.json()["items"].toArray())
+        kinds << item.toObject()["kind"].toString();
+    QVERIFY(kinds.contains("short") && kinds.contains("video"));
+
+    run = RunCli({"watch", "--explain", "FAqYW76GLPA",
+                  Fixture("modern/next-api-watch-in-mix-2026-01.json")});
+    QCOMPARE(run.exit_code, 0);
+    QVERIFY2(run.err.contains("kivo-cli: skipped reelShelfRenderer 1\n"), run.err);
+    // Without --explain nothing is said.
+    run = RunCli({"watch", "FAqYW76GLPA", Fixture("modern/next-api-watch-in-mix-2026-01.json")});
+    QCOMPARE(run.err, QByteArray());
 }
 
 void TestCliScrape::blockedPageHasReason() {

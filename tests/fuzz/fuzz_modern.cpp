@@ -1,9 +1,9 @@
 // The reader of today's pages and the continuation addresses over arbitrary input (seed it
 // with tests/fixtures/modern/ and tests/fuzz/seeds/modern/).
 
+#include "fuzz_check.h"
 #include "model/continuation.h"
 #include "model/site.h"
-#include "fuzz_check.h"
 #include "scrape/modern_page.h"
 
 #include <algorithm>
@@ -22,8 +22,12 @@ void CheckResult(const kivo::PageResult& result, std::string_view page) {
     }
     for (const kivo::ytsrcblk& item : result.items) {
         FUZZ_CHECK(item.is_playlist == kivo::IsPlaylistCode(item.code));
-        if (kivo::CarriesModernData(page))
-            FUZZ_CHECK(!item.code.empty());
+        FUZZ_CHECK(item.is_playlist == (item.kind == kivo::ItemKind::Playlist));
+        // Every row of today's pages leads somewhere: a video, or a channel that has no code.
+        if (kivo::CarriesModernData(page)) {
+            FUZZ_CHECK(item.code.empty() == (item.kind == kivo::ItemKind::Channel));
+            FUZZ_CHECK(!item.code.empty() || !item.channel_url.empty());
+        }
     }
     for (const kivo::ytbtn& button : result.buttons) {
         // Every address is one line, so the state files can keep it.

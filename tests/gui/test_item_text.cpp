@@ -220,6 +220,20 @@ private slots:
                                            "Alex Picon - 25 videos"}));
         QCOMPARE(ItemLines(r.items[0], true)[2],
                  std::string("1:05:15 | Visual Melodies :: 7.8m views"));
+
+        // A channel has no length, age or views: its handle and subscribers instead.
+        r = ReadListingPage(ReadModernPage("search-api-channels-filter-2026-01.json"),
+                            "https://www.youtube.com/results?q=bbc");
+        const std::vector<std::string> channel = ItemLines(r.items[0], false);
+        QCOMPARE(channel.size(), std::size_t(5));
+        QCOMPARE(channel[0], std::string("BBC News"));
+        QCOMPARE(channel[2], std::string("@BBCNews - 19.1m subscribers"));
+        QVERIFY(channel[4].starts_with("Breaking news, live updates"));
+        ytsrcblk older;
+        older.kind = ItemKind::Channel;
+        older.meta_views = "2M subscribers";
+        older.video_count = "300 videos";
+        QCOMPARE(ItemLines(older, false)[2], std::string("2M subscribers - 300 videos"));
     }
 };
 

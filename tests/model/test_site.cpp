@@ -244,6 +244,40 @@ private slots:
         QCOMPARE(Q(ListLabel(is_video, address.toStdString(), "T")), label);
     }
 
+    // A channel row has no code: its picture is named by its address, as a plain file name.
+    void pictureName_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("video") << "abc&list=PL1"
+                               << "https://h/@x"
+                               << "abc&list=PL1";
+        QTest::newRow("channel by handle") << ""
+                                           << "https://h/@BBCNews"
+                                           << "channel-@BBCNews";
+        QTest::newRow("channel by id") << ""
+                                       << "https://h/channel/UC16niRr50-MSBwiO3YDb3RA"
+                                       << "channel-UC16niRr50-MSBwiO3YDb3RA";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("ends in a slash") << ""
+                                         << "https://h/@x/"
+                                         << "";
+        QTest::newRow("dot names") << ""
+                                   << "https://h/.."
+                                   << "";
+        QTest::newRow("query or blank in the last step") << ""
+                                                         << "https://h/@x?a=1 b"
+                                                         << "";
+    }
+    void pictureName() {
+        QFETCH(QString, code);
+        QFETCH(QString, channel);
+        QFETCH(QString, name);
+        QCOMPARE(Q(PictureName(code.toStdString(), channel.toStdString())), name);
+    }
+
     // Real codes keep their address byte for byte; only what cannot stand in one is escaped.
     void watchUrl_data() {
         QTest::addColumn<QByteArray>("code");

@@ -26,6 +26,19 @@ const QString kPlaylist = "browse-api-playlist-2026-01.json";
 const QString kWatch = "next-api-watch-K4DyBUG242c-2026-06.json";
 const QString kMix = "next-api-watch-in-mix-2026-01.json";
 const QString kEmptyResults = "results-empty-query-2026-01.html";
+const QString kShortsTab = "browse-api-channel-shorts-2026-01.json";
+const QString kLiveTab = "browse-api-channel-live-2026-05.json";
+const QString kPlaylistsTab = "browse-api-channel-playlists-2026-01.json";
+const QString kAgeGate = "browse-api-channel-age-gate-2026-01.json";
+const QString kChannelSearch = "search-api-channels-filter-2026-01.json";
+const QString kShortsSearch = "search-api-shorts-2026-01.json";
+const QString kShortsTab2024 = "browse-api-channel-shorts-2024-04.json";
+const QString kRelatedMixes2024 = "next-api-watch-related-mixes-2024-04.json";
+const QString kVideosTab2024 = "browse-api-channel-videos-2024-04.json";
+const QString kPlaylistSearch = "search-api-playlists-filter-2026-01.json";
+const QString kShortsPlaylist2024 = "browse-api-playlist-shorts-2024-04.json";
+const QString kLiveTab2024 = "browse-api-channel-live-2024-04.json";
+const QString kPlaylistsTab2024 = "browse-api-channel-playlists-2024-04.json";
 
 const char* const kSearchAddress = "https://www.youtube.com/results?q=cirque%20du%20soleil";
 const char* const kChannelAddress = "https://www.youtube.com/@creativecommons/videos";
@@ -63,6 +76,29 @@ QStringList Codes(const PageResult& r) {
     for (const ytsrcblk& item : r.items)
         codes << Q(item.code);
     return codes;
+}
+
+// Where each row leads: its code, or a channel's address.
+QStringList Targets(const PageResult& r) {
+    QStringList targets;
+    for (const ytsrcblk& item : r.items)
+        targets << Q(item.code.empty() ? item.channel_url : item.code);
+    return targets;
+}
+
+// Every row of a page, chunk after chunk.
+std::vector<ytsrcblk> AllRows(const std::string& page, const std::string& address) {
+    std::vector<ytsrcblk> rows;
+    for (std::size_t offset = 0;; offset += 20) {
+        const PageResult r = ReadListingPage(page, address + "#rows=" + std::to_string(offset));
+        // An offset beyond the rows shows the last chunk again.
+        if (r.items.empty() || (offset > 0 && r.items.front() == rows[offset - 20]))
+            break;
+        rows.insert(rows.end(), r.items.begin(), r.items.end());
+        if (r.items.size() < 20)
+            break;
+    }
+    return rows;
 }
 
 // A continuation address the site's own client would have been sent to for the next page.
@@ -219,6 +255,15 @@ private slots:
 
     void realRows_data();
     void realRows();
+    void capturedShapes_data();
+    void capturedShapes();
+    void emptySectionBesideTheGrid();
+    void noRowsSaysWhy_data();
+    void noRowsSaysWhy();
+    void lockupRows_data();
+    void lockupRows();
+    void shortsAndMixes_data();
+    void shortsAndMixes();
     void chunksAndButtons_data();
     void chunksAndButtons();
     void continuationButtons();
@@ -229,6 +274,9 @@ private slots:
     void htmlPageContinuationUsesItsClient();
 
     void watchPage();
+    void watchPageFromTheDescriptionPanel();
+    void relatedMixesOf2024();
+    void podcastRow();
     void mixPanelAndPosition_data();
     void mixPanelAndPosition();
     void relatedRows();
@@ -415,6 +463,420 @@ void TestModernReader::realRows() {
     QVERIFY(item.thumb_url.find("&rs=") == std::string::npos);
 }
 
+void TestModernReader::capturedShapes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QStringList>("first"); // where the first rows lead
+    QTest::addColumn<int>("kind");          // of the first row
+    // title, uploader, meta_views, meta_age, duration, video_count, channel_url of the first row
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("next");
+
+    QTest::newRow("channel Shorts tab: shortsLockupViewModel")
+        << kShortsTab << "https://www.youtube.com/@doobydobap/shorts" << 48
+        << QStringList{"l-X5WbDSH2o", "pBah3o0H0Ao", "FvIlYTy_vaQ"} << int(ItemKind::Short)
+        << QStringList{"Packing lunch for my special roommate",
+                       "Doobydobap",
+                       "895k views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << true;
+    QTest::newRow("channel Shorts tab of 2024: reelItemRenderer")
+        << kShortsTab2024 << "https://www.youtube.com/@doobydobap/shorts" << 48
+        << QStringList{"tL_SXzcXkXk", "fm5w61xb4CE", "5Y_lvEx1bfE"} << int(ItemKind::Short)
+        << QStringList{"Why I love Korean Street Food",
+                       "Doobydobap",
+                       "989K views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << true;
+    QTest::newRow("channel Videos tab of 2024: richItemRenderer around videoRenderer")
+        << kVideosTab2024 << "https://www.youtube.com/@creativecommons/videos" << 30
+        << QStringList{"ZQLgBoFuusk", "_l3flRfUX9A"} << int(ItemKind::Video)
+        << QStringList{"Maximizing the Values of Open Access in Cultural Heritage Institutions",
+                       "Creative Commons",
+                       "162 views",
+                       "4 weeks ago",
+                       "1:27:02",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << true;
+    QTest::newRow("channel Live tab of 2024")
+        << kLiveTab2024 << "https://www.youtube.com/@JeffGeerling/streams" << 30
+        << QStringList{"YH_GPeq4o3E", "wHlJR6vpRkc"} << int(ItemKind::Video)
+        << QStringList{"It's Clusterin' Time!",
+                       "Jeff Geerling",
+                       "129,886 views",
+                       "Streamed 1 month ago",
+                       "1:53:42",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << true;
+    QTest::newRow("channel Playlists tab of 2024: gridPlaylistRenderer")
+        << kPlaylistsTab2024 << "https://www.youtube.com/@EEVblog/playlists" << 30
+        << QStringList{"XYdmX8w8xwI&list=PLvOlSehNtuHv268f0mW5m1t_hq_RVGRSA",
+                       "uUXxY6gA-7g&list=PLvOlSehNtuHu46I7nFuUg3LC3PpiWTR4f"}
+        << int(ItemKind::Playlist)
+        << QStringList{"Jellybean Components Series",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "4 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << true;
+    QTest::newRow("channel Live tab: badge rows, no uploader row")
+        << kLiveTab << "https://www.youtube.com/@JeffGeerling/streams" << 30
+        << QStringList{"27J-wwgZydE", "Q3bY0qHl8gw", "EAlrCFJZlnI"} << int(ItemKind::Video)
+        << QStringList{"The 1 Million Subscriber 'It was DNS' Livestream",
+                       "Jeff Geerling",
+                       "43k views",
+                       "Streamed 6 months ago",
+                       "50:53",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << true;
+    QTest::newRow("channel Playlists tab: \"View full playlist\" is no uploader")
+        << kPlaylistsTab << "https://www.youtube.com/@EEVblog/playlists" << 30
+        << QStringList{"YCvDl0oXOSY&list=PLvOlSehNtuHtAlWfU05ycHQdkSoE0rR20",
+                       "FyTRrPWWF2s&list=PLvOlSehNtuHupdUJVYdRnihTTQ_Tw7MHt",
+                       "PWX71U_YG6g&list=PLvOlSehNtuHvQr28klnTUYNb_7zb9R_cS"}
+        << int(ItemKind::Playlist)
+        << QStringList{"uTimer Project",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "2 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << true;
+    QTest::newRow("search filtered to channels: channelRenderer")
+        << kChannelSearch << "https://www.youtube.com/results?search_query=bbc&sp=EgIQAvABAQ%3D%3D"
+        << 20
+        << QStringList{"https://www.youtube.com/@BBCNews", "https://www.youtube.com/@BBC",
+                       "https://www.youtube.com/@BBCWorldService"}
+        << int(ItemKind::Channel) << QStringList{"BBC News",
+                                                 "@BBCNews",
+                                                 "19.1m subscribers",
+                                                 "",
+                                                 "",
+                                                 "",
+                                                 "https://www.youtube.com/@BBCNews"}
+        << true;
+    QTest::newRow("search filtered to Shorts: videoRenderer with the byline's channel")
+        << kShortsSearch << "https://www.youtube.com/results?search_query=%23shorts" << 20
+        << QStringList{"3NHftLP8hcg", "lXe53FWuEWg", "DB_I99hcTvs"} << int(ItemKind::Video)
+        << QStringList{"LiDiRo reagiert auf Shorts #519 #lidiro #shorts",
+                       "LiDiRo Reagiert",
+                       "15,260 views",
+                       "1 day ago",
+                       "11:20",
+                       "",
+                       "https://www.youtube.com/@lidirode"}
+        << true;
+    QTest::newRow("search filtered to playlists: lockups, a podcast last")
+        << kPlaylistSearch
+        << "https://www.youtube.com/results?search_query=test&sp=EgIQA_ABAQ%3D%3D" << 20
+        << QStringList{"Zw6s3g1VpUc&list=PLAD454F0807B6CB80",
+                       "5LOdKDqdWYU&list=PLlmVY7qtgT_lkbrk9iZNizp978mVzpBKl"}
+        << int(ItemKind::Playlist)
+        << QStringList{"Tests du grenier",
+                       "Joueur Du Grenier",
+                       "",
+                       "",
+                       "",
+                       "102 videos",
+                       "https://www.youtube.com/@joueurdugrenier"}
+        << true;
+    QTest::newRow("playlist of Shorts of 2024: a grid in an item section, no further page")
+        << kShortsPlaylist2024 << "https://www.youtube.com/playlist?list=UUSHBR8-60-B28hp2BmDPdntcQ"
+        << 100 << QStringList{"vTSRRg6YJ-4", "zyoCmgQoYs0", "BVdnpR_BaWk"} << int(ItemKind::Short)
+        << QStringList{"TUNE IN! TUNE IN! TO COACHELLA \U0001F6A8 comment a question for your fave "
+                       "artists and we\u2019ll ask them ASAP",
+                       "",
+                       "21K views",
+                       "",
+                       "Short",
+                       "",
+                       ""}
+        << false;
+    QTest::newRow("channel Videos tab, as before")
+        << kChannel << kChannelAddress << 30 << QStringList{"BD-LB23rRBE"} << int(ItemKind::Video)
+        << QStringList{"Expert Panel III: Global Perspectives on Open Heritage and Diversity, "
+                       "Inclusion, and Sustainability",
+                       "Creative Commons",
+                       "28 views",
+                       "13 days ago",
+                       "1:07:34",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << true;
+}
+
+void TestModernReader::capturedShapes() {
+    QFETCH(QString, file);
+    QFETCH(QString, address);
+    QFETCH(int, total);
+    QFETCH(QStringList, first);
+    QFETCH(int, kind);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, next);
+    const std::string page = Modern(file);
+    const PageResult r = ReadListingPage(page, address.toStdString());
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(Targets(r).mid(0, first.size()), first);
+    const std::vector<ytsrcblk> rows = AllRows(page, address.toStdString());
+    QCOMPARE(int(rows.size()), total);
+    const ytsrcblk& item = rows.front();
+    QCOMPARE(int(item.kind), kind);
+    QCOMPARE((QStringList{Q(item.title), Q(item.uploader), Q(item.meta_views), Q(item.meta_age),
+                          Q(item.duration), Q(item.video_count), Q(item.channel_url)}),
+             fields);
+    QCOMPARE(
+        !r.buttons.empty() &&
+            ParseContinuationAddress(
+                ReadListingPage(page, address.toStdString() + "#rows=1000").buttons.back().address),
+        next);
+    for (const ytsrcblk& row : rows) {
+        // Every row leads somewhere, and its kind says where.
+        QCOMPARE(row.is_playlist, row.kind == ItemKind::Playlist);
+        QCOMPARE(row.is_playlist, IsPlaylistCode(row.code));
+        QCOMPARE(row.code.empty(), row.kind == ItemKind::Channel);
+        if (row.kind == ItemKind::Channel)
+            QVERIFY2(row.channel_url.starts_with("https://www.youtube.com/"),
+                     row.channel_url.c_str());
+        QVERIFY2(!row.title.empty() && !row.thumb_url.empty(), row.code.c_str());
+        // Badge texts and links to the row's own playlist are no uploaders.
+        for (const char* text : {"View full playlist", "View full course", "Dubbed"})
+            QVERIFY2(row.uploader != text, row.code.c_str());
+    }
+}
+
+// The selected tab may hold an empty section list (tracking fields only) beside its grid.
+void TestModernReader::emptySectionBesideTheGrid() {
+    QJsonObject data =
+        QJsonDocument::fromJson(QByteArray::fromStdString(Modern(kChannel))).object();
+    QJsonObject contents = data["contents"].toObject();
+    QJsonObject browse = contents["twoColumnBrowseResultsRenderer"].toObject();
+    QJsonArray tabs = browse["tabs"].toArray();
+    int changed = 0;
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        QJsonObject tab = tabs[i].toObject();
+        QJsonObject renderer = tab["tabRenderer"].toObject();
+        if (!renderer["selected"].toBool())
+            continue;
+        QJsonObject content = renderer["content"].toObject();
+        content["sectionListRenderer"] = QJsonObject{{"trackingParams", "CAAQhGciEwj"}};
+        renderer["content"] = content;
+        tab["tabRenderer"] = renderer;
+        tabs[i] = tab;
+        ++changed;
+    }
+    QCOMPARE(changed, 1);
+    browse["tabs"] = tabs;
+    contents["twoColumnBrowseResultsRenderer"] = browse;
+    data["contents"] = contents;
+    const std::string page = QJsonDocument(data).toJson().toStdString();
+    const PageResult r = ReadListingPage(page, kChannelAddress);
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(AllRows(page, kChannelAddress).size(), std::size_t(30));
+    QCOMPARE(Captions(r), (QStringList{"2", ">"}));
+}
+
+void TestModernReader::noRowsSaysWhy_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("channel behind an age gate")
+        << QByteArray::fromStdString(Modern(kAgeGate)) << "Sign in to view this channel";
+    QTest::newRow("empty grid")
+        << J("{'contents': {'twoColumnBrowseResultsRenderer': {'tabs': [{'tabRenderer': "
+             "{'selected': true, 'content': {'richGridRenderer': {'contents': []}}}}]}}}")
+        << "This page held no rows that KIVO can read.";
+    QTest::newRow("unknown kinds at every depth")
+        << QByteArray::fromStdString(SearchAnswer(
+               J("{'futureRenderer': {'videoId': 'f1'}}, {'richItemRenderer': {'content': "
+                 "{'futureRenderer': {}}}}, {'lockupViewModel': {'contentId': 'x', "
+                 "'contentType': 'LOCKUP_CONTENT_TYPE_HOLOGRAM'}}, {'shelfRenderer': {'content': "
+                 "{'verticalListRenderer': {'items': [") +
+               Video("s1") + "]}}}}"))
+        << "This page held no rows that KIVO can read (skipped: LOCKUP_CONTENT_TYPE_HOLOGRAM 1, "
+           "futureRenderer 2, shelfRenderer 1).";
+    QTest::newRow("rows whose every field is missing")
+        << QByteArray::fromStdString(SearchAnswer(
+               J("{'videoRenderer': {}}, {'lockupViewModel': {}}, "
+                 "{'shortsLockupViewModel': {}}, {'reelItemRenderer': {}}, "
+                 "{'channelRenderer': {}}, {'playlistRenderer': {}}, "
+                 "{'compactRadioRenderer': {}}, {'richItemRenderer': {}}, "
+                 "{'lockupViewModel': {'contentType': 'LOCKUP_CONTENT_TYPE_PODCAST'}}")))
+        << "This page held no rows that KIVO can read (skipped: lockupViewModel 1).";
+    QTest::newRow("the site's message in the list")
+        << QByteArray::fromStdString(SearchAnswer(
+               J("{'messageRenderer': {'text': {'runs': [{'text': 'No more results'}]}}}")))
+        << "No more results";
+    QTest::newRow("an alert wins over the list's message")
+        << J("{'alerts': [{'alertWithButtonRenderer': {'text': {'simpleText': 'Gone.'}}}], "
+             "'contents': {'twoColumnBrowseResultsRenderer': {'tabs': [{'tabRenderer': "
+             "{'selected': true, 'content': {'sectionListRenderer': {'contents': "
+             "[{'messageRenderer': {'text': {'simpleText': 'Empty'}}}]}}}}]}}}")
+        << "Gone.";
+}
+
+void TestModernReader::noRowsSaysWhy() {
+    QFETCH(QByteArray, page);
+    QFETCH(QString, reason);
+    const PageResult r = ReadListingPage(page.toStdString(), kChannelAddress);
+    QVERIFY(r.failed);
+    QVERIFY(r.items.empty() && r.buttons.empty());
+    QCOMPARE(Q(r.reason), reason);
+}
+
+namespace {
+
+// A lockup of a video whose metadata rows are the given rows.
+QByteArray VideoLockup(const QByteArray& id, const QByteArray& rows) {
+    return J(
+        "{'lockupViewModel': {'contentId': '" + id +
+        "', 'contentType': 'LOCKUP_CONTENT_TYPE_VIDEO', 'metadata': {'lockupMetadataViewModel': "
+        "{'title': {'content': 'T'}, 'metadata': {'contentMetadataViewModel': {'metadataRows': [" +
+        rows + "]}}}}}}");
+}
+
+QByteArray PartsRow(const QByteArray& first, const QByteArray& second = {}) {
+    QByteArray row = "{'metadataParts': [{'text': {'content': '" + first + "'}}";
+    if (!second.isEmpty())
+        row += ", {'text': {'content': '" + second + "'}}";
+    return row + "]}";
+}
+
+const QByteArray kBadgeRow = "{'badges': [{'badgeViewModel': {'badgeText': 'Dubbed'}}]}";
+
+} // namespace
+
+void TestModernReader::lockupRows_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QStringList>("fields"); // uploader, meta_views, meta_age, channel_url
+
+    const QByteArray owner = PartsRow("Ann");
+    const QByteArray counts = PartsRow("43k views", "1 day ago");
+    const QStringList ann{"Ann", "43k views", "1 day ago", ""};
+    const QStringList own{"Own channel", "43k views", "1 day ago", ""};
+    QTest::newRow("badge row first")
+        << VideoLockup("v", kBadgeRow + ", " + owner + ", " + counts) << ann;
+    QTest::newRow("badge row between")
+        << VideoLockup("v", owner + ", " + kBadgeRow + ", " + counts) << ann;
+    QTest::newRow("badge row last")
+        << VideoLockup("v", owner + ", " + counts + ", " + kBadgeRow) << ann;
+    QTest::newRow("no uploader row, badge after the counts")
+        << VideoLockup("v", counts + ", " + kBadgeRow) << own;
+    QTest::newRow("two badge rows, a fundraiser among them")
+        << VideoLockup("v", kBadgeRow + ", " + counts +
+                                ", {'badges': [{'badgeViewModel': {'badgeText': 'Fundraiser'}}]}")
+        << own;
+    QTest::newRow("empty parts row") << VideoLockup("v", "{'metadataParts': []}, " + counts) << own;
+    QTest::newRow("the uploader's link gives the channel")
+        << VideoLockup("v",
+                       "{'metadataParts': [{'text': {'content': 'Ann', 'commandRuns': [{'onTap': "
+                       "{'innertubeCommand': {'browseEndpoint': {'browseId': 'UCann', "
+                       "'canonicalBaseUrl': '/@ann'}}}}]}}]}, " +
+                           counts)
+        << QStringList{"Ann", "43k views", "1 day ago", "https://www.youtube.com/@ann"};
+    QTest::newRow("a link to a playlist is no uploader")
+        << VideoLockup("v", "{'metadataParts': [{'text': {'content': 'View full playlist', "
+                            "'commandRuns': [{'onTap': {'innertubeCommand': {'browseEndpoint': "
+                            "{'browseId': 'VLPL1'}}}}]}}]}, " +
+                                counts)
+        << own;
+}
+
+void TestModernReader::lockupRows() {
+    QFETCH(QByteArray, row);
+    QFETCH(QStringList, fields);
+    // A channel's page: rows that name no uploader are the channel's own.
+    const std::string page =
+        (J("{'metadata': {'channelMetadataRenderer': {'title': 'Own channel'}}, 'contents': "
+           "{'twoColumnBrowseResultsRenderer': {'tabs': [{'tabRenderer': {'selected': true, "
+           "'content': {'richGridRenderer': {'contents': [{'richItemRenderer': {'content': ") +
+         J(row) + "}}]}}}}]}}}")
+            .toStdString();
+    const PageResult r = ReadListingPage(page, kChannelAddress);
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(r.items.size(), std::size_t(1));
+    const ytsrcblk& item = r.items[0];
+    QCOMPARE(
+        (QStringList{Q(item.uploader), Q(item.meta_views), Q(item.meta_age), Q(item.channel_url)}),
+        fields);
+}
+
+void TestModernReader::shortsAndMixes_data() {
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QStringList>("durations");
+
+    const int video = int(ItemKind::Video);
+    const int list = int(ItemKind::Playlist);
+    const int short_ = int(ItemKind::Short);
+    QTest::newRow("Shorts of 2021-2024: reelItemRenderer")
+        << QByteArray("{'richItemRenderer': {'content': {'reelItemRenderer': {'videoId': 'r1', "
+                      "'headline': {'simpleText': 'H'}, 'viewCountText': {'simpleText': '5 "
+                      "views'}}}}}, {'reelItemRenderer': {'headline': {'simpleText': 'no id'}}}")
+        << QStringList{"r1"} << QList<int>{short_} << QStringList{"Short"};
+    QTest::newRow("a playlist of Shorts: a grid in an item section")
+        << QByteArray("{'gridRenderer': {'items': [{'reelItemRenderer': {'videoId': 'g1'}}, "
+                      "{'shortsLockupViewModel': {'onTap': {'innertubeCommand': "
+                      "{'reelWatchEndpoint': {'videoId': 'g2'}}}}}]}}")
+        << QStringList{"g1", "g2"} << QList<int>{short_, short_} << QStringList{"Short", "Short"};
+    QTest::newRow("podcast lockup and a mix of the related column")
+        << QByteArray("{'lockupViewModel': {'contentId': 'PLpod', 'contentType': "
+                      "'LOCKUP_CONTENT_TYPE_PODCAST', 'rendererContext': {'commandContext': "
+                      "{'onTap': {'innertubeCommand': {'watchEndpoint': {'videoId': 'ep1', "
+                      "'playlistId': 'PLpod'}}}}}}}, {'compactRadioRenderer': {'playlistId': "
+                      "'RDmix', 'title': {'simpleText': 'Mix'}, 'navigationEndpoint': "
+                      "{'watchEndpoint': {'videoId': 'm1', 'playlistId': 'RDmix'}}}}, "
+                      "{'compactRadioRenderer': {'playlistId': 'RDnone'}}")
+        << QStringList{"ep1&list=PLpod", "m1&list=RDmix"} << QList<int>{list, list}
+        << QStringList{"", ""};
+    QTest::newRow("a video row opened as a Short keeps its length")
+        << QByteArray("{'videoRenderer': {'videoId': 's1', 'lengthText': {'simpleText': '0:40'}, "
+                      "'navigationEndpoint': {'reelWatchEndpoint': {'videoId': 's1'}}}}, "
+                      "{'videoRenderer': {'videoId': 'v1'}}")
+        << QStringList{"s1", "v1"} << QList<int>{short_, video} << QStringList{"0:40", ""};
+}
+
+void TestModernReader::shortsAndMixes() {
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, codes);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QStringList, durations);
+    for (const bool related : {false, true}) {
+        const std::string page =
+            related ? (J("{'contents': {'twoColumnWatchNextResults': {'secondaryResults': "
+                         "{'secondaryResults': {'results': [") +
+                       J(rows) + "]}}}}}")
+                          .toStdString()
+                    : SearchAnswer(J(rows));
+        const PageResult r =
+            related ? ReadWatchPage(page, "abc") : ReadListingPage(page, kSearchAddress);
+        QVERIFY2(!r.failed, r.reason.c_str());
+        QCOMPARE(Codes(r), codes);
+        QList<int> read_kinds;
+        QStringList read_durations;
+        for (const ytsrcblk& item : r.items) {
+            read_kinds << int(item.kind);
+            read_durations << Q(item.duration);
+            QCOMPARE(item.is_playlist, IsPlaylistCode(item.code));
+        }
+        QCOMPARE(read_kinds, kinds);
+        QCOMPARE(read_durations, durations);
+    }
+}
+
 void TestModernReader::chunksAndButtons_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("address");
@@ -579,8 +1041,9 @@ void TestModernReader::pageTitles() {
 void TestModernReader::htmlResultsPage() {
     const PageResult r =
         ReadListingPage(Modern(kEmptyResults), "https://www.youtube.com/results?search_query=");
-    QVERIFY2(!r.failed, r.reason.c_str());
-    QVERIFY(r.reason.empty());
+    // The site's own words, not an empty success.
+    QVERIFY(r.failed);
+    QCOMPARE(Q(r.reason), QString("No results found"));
     QVERIFY(r.items.empty());
     QVERIFY(r.buttons.empty());
     QCOMPARE(Q(r.page_title), QString("YT SEARCH"));
@@ -630,6 +1093,58 @@ void TestModernReader::watchPage() {
         QVERIFY(r.playlist.empty());
         QVERIFY(r.playlist_title.empty());
     }
+}
+
+// Some answers carry the video's title and text only in the description panel.
+void TestModernReader::watchPageFromTheDescriptionPanel() {
+    QJsonObject data = QJsonDocument::fromJson(QByteArray::fromStdString(Modern(kWatch))).object();
+    QJsonObject contents = data["contents"].toObject();
+    QJsonObject watch = contents["twoColumnWatchNextResults"].toObject();
+    watch.remove("results");
+    contents["twoColumnWatchNextResults"] = watch;
+    data["contents"] = contents;
+    const PageResult r = ReadWatchPage(QJsonDocument(data).toJson().toStdString(), "K4DyBUG242c");
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(Q(r.video_title),
+             QString("Cartoon, J\u00e9ja - On & On (feat. Daniel Levi) | Electronic Pop | NCS - "
+                     "Copyright Free Music"));
+    QVERIFY2(Q(r.description)
+                 .startsWith("NoCopyrightSounds\n559,590,608 views\nPublished on 9 Jul 2015\n\nNCS/"
+                             "NoCopyrightSounds: Empowering Creators"),
+             r.description.c_str());
+    QVERIFY(r.description.ends_with("#ncsmusic #electronicmusic #cartoon"));
+    QCOMPARE(r.items.size(), std::size_t(20));
+}
+
+// The related column of 2024: compactVideoRenderer, compactPlaylistRenderer and mixes as
+// compactRadioRenderer, then a continuation.
+void TestModernReader::relatedMixesOf2024() {
+    const PageResult r = ReadWatchPage(Modern(kRelatedMixes2024), "FAqYW76GLPA");
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(r.items.size(), std::size_t(19));
+    QCOMPARE(Codes(r).mid(2, 6),
+             (QStringList{"0he3R37nALM", "H7x9hk7_TD0&list=PLRPR8uJQx5tFEI9oL6daVgYXhV0VqWFHz",
+                          "CdbVv1FPSrs&list=RDEMMnpt0lXn9NxBswyw1mCYnA",
+                          "NvZ3CN-vvsw&list=RDEMVXqrCNWdzuJTnl5_HiNgow",
+                          "1_PWdjym25g&list=PLeQicMuyJfou9h92dBXHU8fp2WDe6nILx",
+                          "Jko0h9dcwDM&list=RDJko0h9dcwDM"}));
+    const ytsrcblk& mix = r.items[4];
+    QCOMPARE(mix.kind, ItemKind::Playlist);
+    QCOMPARE(Q(mix.title), QString("Mix \u2013 Background Music for Videos"));
+    QCOMPARE(Q(mix.video_count), QString("50+ videos"));
+    QCOMPARE(Q(r.items[0].channel_url), QString("https://www.youtube.com/@musicgene1993"));
+    QVERIFY(r.skipped.empty());
+}
+
+// A podcast opens its first episode in its list, like a playlist.
+void TestModernReader::podcastRow() {
+    const PageResult r = ReadListingPage(Modern(kPlaylistSearch), kSearchAddress);
+    QCOMPARE(r.items.size(), std::size_t(20));
+    const ytsrcblk& podcast = r.items.back();
+    QCOMPARE(Q(podcast.code), QString("PuUpwc4WWg8&list=PLIi5X8tybGdCmQNWQXg-o3trOHN_vh5c0"));
+    QCOMPARE(podcast.kind, ItemKind::Playlist);
+    QCOMPARE(Q(podcast.video_count), QString("29 episodes"));
+    QCOMPARE(Q(podcast.uploader), QString("Test Succeed"));
 }
 
 void TestModernReader::mixPanelAndPosition_data() {
@@ -820,11 +1335,11 @@ void TestModernReader::handMadeRows_data() {
            "{'promotedVideoRenderer': {'videoId': 'ad1'}}, {'searchPyvRenderer': {'ads': [" +
                Video("ad2") + "]}}, " + v
         << QStringList{"v1"};
-    QTest::newRow("channels and kinds this reader does not know")
+    QTest::newRow("a channel read, kinds this reader does not know skipped")
         << "{'channelRenderer': {'channelId': 'UC1'}}, {'futureRenderer': {'videoId': 'f1'}}, "
-           "17, 'text', null, [], " +
+           "17, 'text', null, [], {'channelRenderer': {'title': 'no id'}}, " +
                v
-        << QStringList{"v1"};
+        << QStringList{"https://www.youtube.com/channel/UC1", "v1"};
     QTest::newRow("playlist row: first video and list")
         << QByteArray("{'playlistRenderer': {'playlistId': 'PL1', 'title': {'simpleText': 'P'}, "
                       "'videoCount': '12', 'navigationEndpoint': {'watchEndpoint': {'videoId': "
@@ -851,7 +1366,7 @@ void TestModernReader::handMadeRows() {
     QFETCH(QStringList, codes);
     const PageResult r = ReadListingPage(SearchAnswer(J(rows)), kSearchAddress);
     QVERIFY2(!r.failed, r.reason.c_str());
-    QCOMPARE(Codes(r), codes);
+    QCOMPARE(Targets(r), codes);
     for (const ytsrcblk& item : r.items)
         QCOMPARE(item.is_playlist, IsPlaylistCode(item.code));
 }
@@ -895,6 +1410,7 @@ void TestModernReader::missingFieldsLeaveFieldsEmpty() {
         ytsrcblk expected;
         expected.code = item.code;
         expected.is_playlist = IsPlaylistCode(item.code);
+        expected.kind = expected.is_playlist ? ItemKind::Playlist : ItemKind::Video;
         QVERIFY2(item == expected, item.code.c_str());
     }
 }

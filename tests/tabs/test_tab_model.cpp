@@ -65,6 +65,7 @@ private slots:
         site.setBody("/results?q=cats", ListingPage("Cats - YouTube", 3));
         site.setBody("/results?q=dogs", ListingPage("Dogs", 5));
         site.setBody("/watch?v=vid1", WatchPage("Video one"));
+        site.setBody("/@dogs/videos", ListingPage("Dogs channel - YouTube", 2));
     }
 
     void init() { model = std::make_unique<TabModel>(); }
@@ -149,6 +150,29 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(closed.first().at(0).value<std::string>(), std::string("Cats - YouTube"));
         QCOMPARE(closed.first().at(1).value<std::string>(), SearchURL("cats"));
+    }
+
+    // A channel row has no video: opening it loads the channel's listing, and nothing plays.
+    void channelRowOpensItsListing() {
+        ytsrcblk channel;
+        channel.kind = ItemKind::Channel;
+        channel.title = "Dogs";
+        channel.channel_url = SiteOrigin() + "/@dogs/videos";
+        const int t = model->NewTab(true, true);
+        QSignalSpy loaded(model.get(), &TabModel::pageLoaded);
+        model->OpenItem(t, channel, false);
+        QVERIFY(waitLoaded(t));
+        QVERIFY(!model->tab(t).is_video);
+        QCOMPARE(model->tab(t).item_count, 2);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().at(1).value<std::string>(), channel.channel_url);
+        StartFailure failure;
+        QCOMPARE(model->PlayItem(t, channel.code, &failure), PlayOutcome::NothingDone);
+
+        // A row that leads nowhere is not opened.
+        model->OpenItem(t, ytsrcblk(), false);
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(int(model->tab(t).history.size()), 1);
     }
 
     // Closing a tab whose transfer is stalled returns at once, with the transfer still going:
