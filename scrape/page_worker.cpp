@@ -6,7 +6,28 @@
 #include "scrape/modern_page.h"
 #include "scrape/page_source.h"
 
+#include <cstdio>
+
 namespace kivo {
+
+bool DebugLogOn() {
+    static const bool on = qEnvironmentVariable("KIVO_DEBUG") == "1";
+    return on;
+}
+
+std::string PageLogLine(const std::string& address, const PageResult& page) {
+    std::string line = "kivo: page " + address + ": ";
+    if (page.failed)
+        line += "failed (" + (page.reason.empty() ? std::string("no reason") : page.reason) + ")";
+    else
+        line += std::to_string(page.items.size()) + " rows";
+    if (!page.skipped.empty()) {
+        line += "; skipped";
+        for (const auto& [kind, count] : page.skipped)
+            line += " " + kind + " x" + std::to_string(count);
+    }
+    return line;
+}
 
 PageWorker::PageWorker(bool is_video, std::uint64_t tab_id, std::uint64_t serial, std::string addr,
                        bool nav, bool bypass, Deliver deliver,
@@ -35,6 +56,8 @@ void PageWorker::run() {
     }
     if (abort)
         return;
+    if (DebugLogOn())
+        std::fprintf(stderr, "%s\n", PageLogLine(out.address, out.result).c_str());
     deliver_(std::move(out));
 }
 
@@ -60,7 +83,7 @@ void PageWorker::load(LoadOutcome& out) {
     // cache.
     std::vector<FileRequest> thumbs;
     for (const ytsrcblk& item : out.result.items)
-        thumbs.push_back({item.code, item.thumb_url});
+        thumbs.push_back({PictureName(item.code, item.channel_url), item.thumb_url});
     FetchFiles(*source_, thumbs, bypass_cache, &abort, kThumbnailTransfers);
 }
 

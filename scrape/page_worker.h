@@ -16,6 +16,11 @@ namespace kivo {
 
 class PageSource;
 
+// KIVO_DEBUG=1 in the environment: every page loaded says on standard error what it held.
+bool DebugLogOn();
+// "kivo: page ADDRESS: N rows; skipped KIND xN ...", or "failed (REASON)".
+std::string PageLogLine(const std::string& address, const PageResult& page);
+
 struct LoadOutcome {
     std::uint64_t tab = 0;    // identity of the tab the load was started for
     std::uint64_t serial = 0; // which load of that tab this is

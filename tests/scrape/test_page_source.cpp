@@ -203,6 +203,33 @@ private slots:
         QCOMPARE(Entries(dir_.path()).size(), 4);
         QCOMPARE(Entries(elsewhere.path()), QStringList());
     }
+
+    // The line KIVO_DEBUG=1 writes for each page.
+    void pageLogLine_data() {
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("rows") << false << 3 << QStringList{} << "kivo: page A: 3 rows";
+        QTest::newRow("rows and skips")
+            << false << 2 << QStringList{"futureRenderer", "futureRenderer", "LOCKUP_X"}
+            << "kivo: page A: 2 rows; skipped LOCKUP_X x1 futureRenderer x2";
+        QTest::newRow("failed") << true << 0 << QStringList{"ageGate"}
+                                << "kivo: page A: failed (gone); skipped ageGate x1";
+    }
+    void pageLogLine() {
+        QFETCH(bool, failed);
+        QFETCH(int, rows);
+        QFETCH(QStringList, skipped);
+        QFETCH(QString, line);
+        kivo::PageResult page;
+        page.failed = failed;
+        page.reason = failed ? "gone" : "";
+        page.items.resize(static_cast<std::size_t>(rows));
+        for (const QString& kind : skipped)
+            ++page.skipped[kind.toStdString()];
+        QCOMPARE(QString::fromStdString(kivo::PageLogLine("A", page)), line);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPageSource)
