@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds KIVO and runs every test.
-# Under CI=true it also runs the model and scraping tests again, built with AddressSanitizer
+# Under CI=true it also runs the model, scraping and tab model tests again, built with AddressSanitizer
 # and UndefinedBehaviorSanitizer in a build folder of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,9 +17,9 @@ cmake --build "$build" -j"$(nproc)"
 if [ "${CI:-}" = "true" ]; then
     asan=${KIVO_ASAN_BUILD_DIR:-build-asan}
     cmake -S . -B "$asan" -DKIVO_ASAN=ON -DKIVO_WERROR=ON >/dev/null
-    cmake --build "$asan" -j"$(nproc)" --target kivo_tests_model kivo_tests_scrape
+    cmake --build "$asan" -j"$(nproc)" --target kivo_tests_model kivo_tests_scrape kivo_tests_tabs
     (cd "$asan" && QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest -L 'model|scrape' --output-on-failure -j"$(nproc)")
+        ctest -L 'model|scrape|tabs' --output-on-failure -j"$(nproc)")
 fi
