@@ -130,7 +130,7 @@ QLayout* TForm1::buildTopRow() {
         QFont f = (*field)->font();
         f.setPixelSize(10);
         (*field)->setFont(f);
-        row->addWidget(*field);
+        row->addFixed(*field);
     }
     connect(Button12, &QPushButton::clicked, this, [this] { model_.NavigateHistory(-1); });
     connect(Button13, &QPushButton::clicked, this, [this] { model_.NavigateHistory(+1); });
@@ -194,7 +194,7 @@ QLayout* TForm1::buildSecondRow() {
         model_.SetSearchText(CurrentTab(), text.toStdString());
     });
     // Lower than the buttons, at their top; the pager starts 24 pixels further on.
-    listing->addWidget(search, 0, Qt::AlignTop);
+    listing->addFixed(search, Qt::AlignTop);
     listing->addSpacing(16);
 
     for (int k = 0; k < 8; ++k) {
@@ -203,7 +203,7 @@ QLayout* TForm1::buildSecondRow() {
         pager[k]->hide();
         connect(pager[k], &QPushButton::clicked, this,
                 [this, k] { model_.OpenPagerButton(CurrentTab(), k); });
-        listing->addWidget(pager[k]);
+        listing->addFixed(pager[k]);
     }
 
     FixedRow* watch = MakeRow(0, kSecondRowGap);
@@ -216,7 +216,7 @@ QLayout* TForm1::buildSecondRow() {
         const ButtonHelp& help = HelpFor(name);
         *field = MakeMainButton(this, name, help.caption, help.hint, QSize(32, 25));
         (*field)->hide();
-        watch->addWidget(*field);
+        watch->addFixed(*field);
     }
     auto play = [this](PlayWhat what) {
         StartFailure failure;
@@ -254,7 +254,7 @@ QLayout* TForm1::buildSecondRow() {
     Edit1->setFocusPolicy(Qt::ClickFocus);
     UseWindowColour(Edit1); // the page's text boxes read as part of the window
     Edit1->hide();
-    watch->addWidget(Edit1);
+    watch->addFixed(Edit1);
     // Never shown: it holds the font the title is measured in.
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");

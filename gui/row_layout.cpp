@@ -1,6 +1,31 @@
 #include "gui/row_layout.h"
 
+#include <QWidget>
+
 namespace kivo {
+
+namespace {
+
+class FixedItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    QSize sizeHint() const override { return widget()->maximumSize(); }
+    QSize minimumSize() const override { return widget()->minimumSize(); }
+    QSize maximumSize() const override { return widget()->maximumSize(); }
+    bool isEmpty() const override {
+        // Hidden, it keeps its room when its size policy says so, as a widget item does.
+        return widget()->isHidden() && !widget()->sizePolicy().retainSizeWhenHidden();
+    }
+};
+
+} // namespace
+
+void FixedRow::addFixed(QWidget* widget, Qt::Alignment alignment) {
+    addChildWidget(widget);
+    auto* item = new FixedItem(widget);
+    item->setAlignment(alignment);
+    addItem(item);
+}
 
 void FixedRow::setGeometry(const QRect& r) {
     QHBoxLayout::setGeometry(QRect(r.topLeft(), r.size().expandedTo(minimumSize())));

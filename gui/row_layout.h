@@ -13,6 +13,9 @@ class FixedRow : public QHBoxLayout {
 public:
     using QHBoxLayout::QHBoxLayout;
     void setGeometry(const QRect& r) override;
+    // A control of a fixed size (setFixedSize): the layout takes that size as it is and
+    // never asks the control for its size hint, which costs a button its text's metrics.
+    void addFixed(QWidget* widget, Qt::Alignment alignment = {});
 };
 
 // Room in a layout for controls that are placed by hand. Placed gets the room's rectangle the
