@@ -3,6 +3,7 @@
 #include "model/custom_playlist.h"
 #include "model/layout.h"
 #include "model/settings.h"
+#include "model/site.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -27,13 +28,14 @@ Rect ToRect(const QRect& r) {
 
 SideWindows::SideWindows(TForm1& form1)
     : form4(&form1.model()), form8(&form1.model()), form9(&form1.model()), form10(&form1.model()),
-      form11(&form1.model()) {
+      form11(&form1.model()), form13(&form1.subscriptions(), &form1.model()) {
     form3.SetWindows(&form1, {&form4, &form5, &form8, &form9, &form10, &form11});
     // The side windows stay above the main window and with it. Not Prefs: it hides the main
     // window while it is open.
     form1.winId();
-    for (QWidget* w : std::initializer_list<QWidget*>{&form2, &form4, &form5, &form6, &form7,
-                                                      &form8, &form9, &form10, &form11, &form12}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{&form2, &form4, &form5, &form6, &form7, &form8, &form9,
+                                         &form10, &form11, &form12, &form13}) {
         w->winId();
         w->windowHandle()->setTransientParent(form1.windowHandle());
     }
@@ -85,6 +87,14 @@ AppWindows::AppWindows(std::function<void()> closed) {
     };
     h.Closed = std::move(closed);
     h.ShowWindow = [this](SideWindow window) { ShowWindow(WindowFor(window)); };
+    // The feed marks as seen what the global history holds.
+    form1.subscriptions().watched = [this] {
+        std::vector<std::string> videos;
+        for (const ghevent& e : form10().history().entries())
+            if (e.is_video)
+                videos.push_back(VideoId(e.url));
+        return videos;
+    };
 }
 
 AppWindows::~AppWindows() = default;
@@ -137,6 +147,8 @@ QWidget& AppWindows::WindowFor(SideWindow window) {
         return form11();
     case SideWindow::Keys:
         return form12();
+    case SideWindow::Subscriptions:
+        return form13();
     }
     return form2();
 }

@@ -16,6 +16,7 @@
 #include "gui/open_link_window.h"
 #include "gui/playlist_window.h"
 #include "gui/prefs_window.h"
+#include "gui/subscriptions_window.h"
 
 #include <QObject>
 #include <functional>
@@ -37,6 +38,7 @@ struct SideWindows {
     TForm10 form10;
     TForm11 form11;
     TForm12 form12;
+    TForm13 form13;
 };
 
 class AppWindows : public QObject {
@@ -59,6 +61,7 @@ public:
     TForm10& form10() { return side().form10; }
     TForm11& form11() { return side().form11; }
     TForm12& form12() { return side().form12; }
+    TForm13& form13() { return side().form13; }
     bool SideWindowsMade() const { return side_ != nullptr; }
 
     // The side window that a main-window button shows.

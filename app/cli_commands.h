@@ -27,8 +27,6 @@ int SubscriptionsCommand(const CommandLine& line, const SourceSettings& settings
 
 // feed [--all] [--page N] | feed refresh
 int FeedCommand(const CommandLine& line, const SourceSettings& settings);
-// Where the feed's rows are kept: the configuration directory's "feed.sqlite".
-QString FeedStorePath();
 
 // True for an http:// or https:// address; otherwise says so on stderr for command.
 bool CheckAddress(const char* command, const std::string& address);

@@ -3,9 +3,8 @@
 #include "app/cli_commands.h"
 #include "app/cli_json.h"
 #include "model/statefile.h"
-#include "model/subscriptions.h"
-#include "scrape/feed_refresh.h"
 #include "scrape/feed_store.h"
+#include "scrape/feed_update.h"
 
 #include <QDateTime>
 #include <cstdio>
@@ -21,80 +20,31 @@ void Say(const std::string& text) {
     std::fprintf(stderr, "kivo-cli: feed: %s\n", text.c_str());
 }
 
-bool OpenStore(FeedStore& store) {
-    EnsureConfigDir();
-    switch (store.open()) {
-    case FeedStore::Open::Ready:
-        return true;
-    case FeedStore::Open::Rebuilt:
-        Say("the feed's database could not be read; it was kept as " +
-            store.moved_to().toStdString() + " and starts anew");
-        return true;
-    case FeedStore::Open::Failed:
-        break;
-    }
-    Say("cannot open the feed's database: " + store.error());
-    return false;
-}
-
 int Refresh(const SourceSettings& settings) {
-    Subscriptions subs;
-    if (subs.Load() == PageListLoad::Unreadable) {
-        Say(Subscriptions::FilePath().toStdString() + " cannot be read");
-        return 1;
-    }
-    FeedStore store(FeedStorePath());
-    if (!OpenStore(store))
-        return 1;
-    const std::int64_t started = QDateTime::currentSecsSinceEpoch();
-    if (const std::int64_t until = store.RefusedUntil(); until > started) {
-        // Asking again before then would only prolong the refusal.
+    FeedUpdateOptions options;
+    options.progress = [](int done, int total) {
+        std::fprintf(stderr, "Refreshing %d/%d\n", done, total);
+    };
+    const FeedUpdate update = UpdateFeeds(*MakePageSource(settings), FeedDatabasePath(), options);
+    if (!update.moved_to.isEmpty())
+        Say("the feed's database could not be read; it was kept as " +
+            update.moved_to.toStdString() + " and starts anew");
+    if (update.paused) {
         Say("the site refused the last refresh; nothing is sent before " +
-            QDateTime::fromSecsSinceEpoch(until).toString("yyyy-MM-dd HH:mm:ss").toStdString());
+            QDateTime::fromSecsSinceEpoch(update.refused_until)
+                .toString("yyyy-MM-dd HH:mm:ss")
+                .toStdString());
         return 1;
     }
-    std::vector<std::string> ids;
-    for (const Subscription& s : subs.list())
-        ids.push_back(s.id);
-    const FeedRefresh refresh =
-        RefreshFeeds(*MakePageSource(settings), ids, nullptr, 6, [](int done, int total) {
-            std::fprintf(stderr, "Refreshing %d/%d\n", done, total);
-        });
-    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-    std::vector<ChannelFeed> read;
-    int failed = 0;
-    for (const FeedOutcome& out : refresh.outcomes) {
-        Subscription* s = subs.Find(out.channel_id);
-        if (!out.error.empty()) {
-            // What was read before stays; the channel says why it is not newer.
-            ++failed;
-            Say(out.channel_id + " (" + (s ? s->name : std::string()) + "): " + out.error);
-            if (s)
-                s->last_error = out.error;
-            continue;
-        }
-        ChannelFeed feed = out.feed;
-        feed.channel_id = out.channel_id;
-        if (s) {
-            s->last_refresh = now;
-            s->last_error.clear();
-            if (!feed.entries.empty())
-                s->newest_upload = feed.entries.front().published;
-        }
-        read.push_back(std::move(feed));
-    }
-    if (!store.Store(read, now)) {
-        Say("cannot write the feed's database: " + store.error());
+    for (const FeedFailure& f : update.failures)
+        Say(f.channel_id + " (" + f.name + "): " + f.error);
+    if (!update.problem.empty()) {
+        Say(update.problem);
         return 1;
     }
-    store.KeepOnly(ids);
-    if (refresh.refused)
-        store.SetRefusedUntil(now + PauseAfterRefusal(refresh));
-    const StateWrite write = subs.Save();
-    if (!write.written)
-        Say("cannot write " + Subscriptions::FilePath().toStdString());
-    Say("read " + std::to_string(read.size()) + " of " + std::to_string(ids.size()) + " channels");
-    return failed == 0 && write.written ? 0 : 1;
+    Say("read " + std::to_string(update.read) + " of " + std::to_string(update.channels) +
+        " channels");
+    return update.complete() ? 0 : 1;
 }
 
 int Show(const CommandLine& line) {
@@ -106,9 +56,19 @@ int Show(const CommandLine& line) {
             return 2;
         }
     }
-    FeedStore store(FeedStorePath());
-    if (!OpenStore(store))
+    EnsureConfigDir();
+    FeedStore store(FeedDatabasePath());
+    switch (store.open()) {
+    case FeedStore::Open::Ready:
+        break;
+    case FeedStore::Open::Rebuilt:
+        Say("the feed's database could not be read; it was kept as " +
+            store.moved_to().toStdString() + " and starts anew");
+        break;
+    case FeedStore::Open::Failed:
+        Say("cannot open the feed's database: " + store.error());
         return 1;
+    }
     const bool all = line.Has("--all");
     const int total = store.Count(false);
     PageResult result;
@@ -124,10 +84,6 @@ int Show(const CommandLine& line) {
 }
 
 } // namespace
-
-QString FeedStorePath() {
-    return ConfigDir() + "feed.sqlite";
-}
 
 int FeedCommand(const CommandLine& line, const SourceSettings& settings) {
     if (line.operands.empty())

@@ -25,13 +25,22 @@ void Out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-bool Save(Subscriptions& subs) {
-    const StateWrite write = subs.Save();
-    if (!write.kept_as.isEmpty())
-        Say("the file that could not be read was kept as " + write.kept_as.toStdString());
-    if (!write.written)
+// One change of the file under its lock; false when it could not be made.
+bool Edit(const std::function<bool(Subscriptions&)>& edit) {
+    const SubscriptionsEdit done = EditSubscriptions(edit, true);
+    if (!done.locked) {
+        Say("another program holds " + Subscriptions::FilePath().toStdString() + ".lock");
+        return false;
+    }
+    if (done.load == PageListLoad::Unreadable)
+        Say(Subscriptions::FilePath().toStdString() + " cannot be read; it is kept aside");
+    if (!done.write.kept_as.isEmpty())
+        Say("the file that could not be read was kept as " + done.write.kept_as.toStdString());
+    if (!done.changed)
+        return true;
+    if (!done.write.written)
         Say("cannot write " + Subscriptions::FilePath().toStdString());
-    return write.written;
+    return done.write.written;
 }
 
 std::optional<std::string> ReadInput(const std::string& name) {
@@ -40,7 +49,7 @@ std::optional<std::string> ReadInput(const std::string& name) {
     return ReadWholeFile(QString::fromStdString(name));
 }
 
-int Import(Subscriptions& subs, const std::string& file) {
+int Import(const std::string& file) {
     const auto content = ReadInput(file);
     if (!content) {
         Say("cannot read " + file);
@@ -51,8 +60,11 @@ int Import(Subscriptions& subs, const std::string& file) {
         Say(file + ": " + read.error);
         return 1;
     }
-    const int added = subs.Import(read.channels);
-    if (!Save(subs))
+    int added = 0;
+    if (!Edit([&](Subscriptions& subs) {
+            added = subs.Import(read.channels);
+            return true;
+        }))
         return 1;
     Say("added " + std::to_string(added) + " of the " + std::to_string(read.channels.size()) +
         " channels in " + file);
@@ -72,27 +84,22 @@ int List(const Subscriptions& subs) {
     return 0;
 }
 
-int Add(Subscriptions& subs, const std::string& address, const SourceSettings& settings) {
+int Add(const std::string& address, const SourceSettings& settings) {
     if (!CheckAddress("subscriptions add", address))
         return 2;
     // A handle or user address names no id: the channel's page says which it is.
-    const FetchResult page = MakePageSource(settings)->Fetch(PageRequestFor(address));
-    if (page.status != 200) {
-        Say("cannot fetch " + address + ": " + page.reason);
-        return 1;
-    }
-    const ChannelIdentity who = ReadChannelIdentity(page.text);
+    const ChannelIdentity who = ResolveChannel(*MakePageSource(settings), address);
     if (who.id.empty()) {
         Say(address + ": " + who.reason);
         return 1;
     }
-    if (!subs.Add({who.id, who.name, who.handle, 0, 0, {}})) {
-        Say("already following " + who.id + " (" + who.name + ")");
-        return 0;
-    }
-    if (!Save(subs))
+    bool added = false;
+    if (!Edit([&](Subscriptions& subs) {
+            added = subs.Add({who.id, who.name, who.handle, 0, 0, {}});
+            return added;
+        }))
         return 1;
-    Say("following " + who.id + " (" + who.name + ")");
+    Say((added ? "following " : "already following ") + who.id + " (" + who.name + ")");
     return 0;
 }
 
@@ -112,23 +119,24 @@ int SubscriptionsCommand(const CommandLine& line, const SourceSettings& settings
                              "remove ID | export --opml|--newpipe\n");
         return 2;
     }
+    if (action == "import")
+        return Import(arg);
+    if (action == "add")
+        return Add(arg, settings);
+    if (action == "remove") {
+        bool removed = false;
+        if (!Edit([&](Subscriptions& subs) { return removed = subs.Remove(arg); }))
+            return 1;
+        if (!removed)
+            Say("not following " + arg);
+        return removed ? 0 : 1;
+    }
     Subscriptions subs;
     if (subs.Load() == PageListLoad::Unreadable)
         Say(Subscriptions::FilePath().toStdString() +
             " cannot be read; it is kept aside at the next change");
-    if (action == "import")
-        return Import(subs, arg);
     if (action == "list")
         return List(subs);
-    if (action == "add")
-        return Add(subs, arg, settings);
-    if (action == "remove") {
-        if (!subs.Remove(arg)) {
-            Say("not following " + arg);
-            return 1;
-        }
-        return Save(subs) ? 0 : 1;
-    }
     if (opml == newpipe) {
         Say("export needs --opml or --newpipe");
         return 2;

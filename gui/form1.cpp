@@ -9,6 +9,7 @@
 #include "gui/row_layout.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
+#include "model/feed_address.h"
 #include "model/layout.h"
 #include "model/settings.h"
 #include "model/site.h"
@@ -96,6 +97,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // Placed now: the first draw below lays out the rows in the list area.
     rows->activate();
     ConnectModel();
+    ConnectSubscriptions();
     // The window previews every key, whichever of its controls has the focus.
     qApp->installEventFilter(this);
     ShowCurrentTab();
@@ -121,12 +123,14 @@ QLayout* TForm1::buildTopRow() {
         {&Button16, "Button16"}, {&Button25, "Button25"}, {&Button17, "Button17"},
         {&Button18, "Button18"}, {&Button26, "Button26"}, {&Button29, "Button29"},
         {&Button30, "Button30"}, {&Button32, "Button32"}, {&Button33, "Button33"},
-        {&Button27, "Button27"}, {&Button24, "Button24"},
+        {&Button34, "Button34"}, {&Button27, "Button27"}, {&Button24, "Button24"},
     };
     FixedRow* row = MakeRow(4, 3);
     for (const auto& [field, name] : buttons) {
         const ButtonHelp& help = HelpFor(name);
-        *field = MakeMainButton(this, name, help.caption, help.hint, QSize(32, 17));
+        // The subscriptions button has room for its count of new videos.
+        const QSize size(std::string_view(name) == "Button34" ? 40 : 32, 17);
+        *field = MakeMainButton(this, name, help.caption, help.hint, size);
         QFont f = (*field)->font();
         f.setPixelSize(10);
         (*field)->setFont(f);
@@ -134,7 +138,7 @@ QLayout* TForm1::buildTopRow() {
     }
     connect(Button12, &QPushButton::clicked, this, [this] { model_.NavigateHistory(-1); });
     connect(Button13, &QPushButton::clicked, this, [this] { model_.NavigateHistory(+1); });
-    connect(Button14, &QPushButton::clicked, this, [this] { model_.Refresh(); });
+    connect(Button14, &QPushButton::clicked, this, [this] { RefreshPage(); });
     connect(newbtn, &QPushButton::clicked, this, [this] { model_.NewTab(false, true); });
     connect(Button25, &QPushButton::clicked, this, [this] { model_.DuplicateCurrent(); });
     connect(Button17, &QPushButton::clicked, this, [this] { model_.MoveCurrent(-1); });
@@ -157,6 +161,7 @@ QLayout* TForm1::buildTopRow() {
                         {Button30, SideWindow::CustomPlaylist},
                         {Button32, SideWindow::History},
                         {Button33, SideWindow::ClosedTabs},
+                        {Button34, SideWindow::Subscriptions},
                         {Button27, SideWindow::OpenLink},
                         {Button24, SideWindow::About}});
 
@@ -205,16 +210,37 @@ QLayout* TForm1::buildSecondRow() {
                 [this, k] { model_.OpenPagerButton(CurrentTab(), k); });
         listing->addFixed(pager[k]);
     }
+    for (auto [field, name] :
+         {std::pair{&Button35, "Button35"}, std::pair{&Button37, "Button37"}}) {
+        const ButtonHelp& help = HelpFor(name);
+        *field = MakeMainButton(this, name, help.caption, help.hint, QSize(84, 25));
+        (*field)->hide();
+        listing->addFixed(*field);
+    }
+    connect(Button35, &QPushButton::clicked, this, [this] {
+        const int c = CurrentTab();
+        if (c >= 0)
+            ToggleSubscription(model_.tab(c).channel_url, {});
+    });
+    connect(Button37, &QPushButton::clicked, this, [this] {
+        const int c = CurrentTab();
+        if (c < 0 || !IsFeedAddress(model_.tab(c).list_url))
+            return;
+        FeedPageParts parts = ParseFeedAddress(model_.tab(c).list_url);
+        model_.StartLoad(false, FeedPageAddress({1, !parts.hide_seen}), c);
+    });
 
     FixedRow* watch = MakeRow(0, kSecondRowGap);
     const std::pair<QPushButton**, const char*> buttons[] = {
         {&Button9, "Button9"},   {&Button19, "Button19"}, {&Button23, "Button23"},
         {&Button10, "Button10"}, {&Button20, "Button20"}, {&Button21, "Button21"},
         {&Button22, "Button22"}, {&Button28, "Button28"}, {&Button31, "Button31"},
+        {&Button36, "Button36"},
     };
     for (const auto& [field, name] : buttons) {
         const ButtonHelp& help = HelpFor(name);
-        *field = MakeMainButton(this, name, help.caption, help.hint, QSize(32, 25));
+        const QSize size(std::string_view(name) == "Button36" ? 84 : 32, 25);
+        *field = MakeMainButton(this, name, help.caption, help.hint, size);
         (*field)->hide();
         watch->addFixed(*field);
     }
@@ -241,6 +267,11 @@ QLayout* TForm1::buildSecondRow() {
     connect(Button21, &QPushButton::clicked, this, [step] { step(-1); });
     connect(Button22, &QPushButton::clicked, this, [step] { step(+1); });
     ConnectSideWindows({{Button10, SideWindow::Description}, {Button20, SideWindow::List}});
+    connect(Button36, &QPushButton::clicked, this, [this] {
+        const int c = CurrentTab();
+        if (c >= 0)
+            ToggleSubscription(model_.tab(c).channel_url, {});
+    });
 
     QFont large = font();
     large.setPixelSize(18);
@@ -262,9 +293,12 @@ QLayout* TForm1::buildSecondRow() {
     Label1->move(682, 47);
     Label1->hide();
 
+    // The subscription and feed switches come and go with the page's channel: the title
+    // moves up to the buttons when there is none.
     for (FixedRow* row : {listing, watch}) {
         for (int i = 0; i < row->count(); ++i)
-            if (QWidget* w = row->itemAt(i)->widget())
+            if (QWidget* w = row->itemAt(i)->widget();
+                w && w != Button35 && w != Button36 && w != Button37)
                 KeepRoomWhenHidden(w);
         row->addStretch();
     }

@@ -4,6 +4,7 @@
 
 #include "gui/save_notice.h"
 #include "model/bookmarks.h"
+#include "tabs/subscriptions_model.h"
 #include "tabs/tab_model.h"
 
 #include <QWidget>
@@ -39,6 +40,7 @@ enum class SideWindow {
     History,
     ClosedTabs,
     Keys,
+    Subscriptions,
 };
 
 // What the menu of a result row does with the row's video.
@@ -50,6 +52,7 @@ enum class ItemCommand {
     CopyLink,
     Bookmark,
     AddToPlaylist,
+    Subscribe, // or unsubscribe, when the row's channel is followed
 };
 
 // What the main window asks of the side windows; app wiring and tests fill these in.
@@ -84,6 +87,8 @@ public:
     // The tabs this window draws; every tab command goes there.
     TabModel& model() { return model_; }
     const TabModel& model() const { return model_; }
+    // The followed channels and their feed.
+    SubscriptionsModel& subscriptions() { return subs_; }
     TButtonTabList& tabs() { return *tabs_; }
     ThumbnailStore& pictures() { return *pictures_; }
 
@@ -136,12 +141,15 @@ public:
     QPushButton* Button30; // "P" Custom playlist window
     QPushButton* Button32; // "H" History window
     QPushButton* Button33; // "XT" Closed tabs window
+    QPushButton* Button34; // "Sub" Subscriptions window, with the count of new feed rows
     QPushButton* Button27; // "W" Open YT link window
     QPushButton* Button24; // "A" About window
     QLineEdit* Edit2;      // the page's address, editable
     // The second row of a listing: the search box and the pager buttons Button1 ... Button8.
     QLineEdit* search;
     std::array<QPushButton*, 8> pager{};
+    QPushButton* Button35; // "Subscribe" / "Unsubscribe" on a channel's page
+    QPushButton* Button37; // "Hide seen" / "Show seen" on the feed
     // The second row of a watch page:
     QPushButton* Button9;  // ">" play the video
     QPushButton* Button19; // "S" stop the tab's player
@@ -152,6 +160,7 @@ public:
     QPushButton* Button22; // ">>" next video of the playlist
     QPushButton* Button28; // ">A" play the whole playlist
     QPushButton* Button31; // ">IA" play the playlist from this video on
+    QPushButton* Button36; // "Subscribe" / "Unsubscribe" the uploader's channel
     QLineEdit* Edit1;
     QLabel* Label1;
     // In the list area: the way in when no tab is open, the reason of a failed page.
@@ -194,12 +203,19 @@ private:
     void LayoutItems();
     void FormKeyDown(QKeyEvent* e);
     void RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemCommand command);
+    // R: the page again, or on the feed a refresh of the subscriptions.
+    void RefreshPage();
+    // Follows the channel, or stops following it when it is followed.
+    void ToggleSubscription(const std::string& channel_url, const std::string& name);
+    void ConnectSubscriptions();
+    void ShowNewCount();
     // Plays as the buttons do; the failure of a start is said in a message.
     void ReportPlayOutcome(PlayOutcome outcome, const StartFailure& failure);
     // Asks for a file and downloads the video code into it as the tab's download.
     void DownloadVideo(int tab, const std::string& code, const std::string& title);
 
     TabModel model_;
+    SubscriptionsModel subs_;
     View view_;
     TButtonTabList* tabs_ = nullptr;
     // The tab strip and the result rows place their controls by hand inside these.

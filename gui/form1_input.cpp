@@ -49,7 +49,11 @@ void TForm1::FormKeyDown(QKeyEvent* e) {
             hooks.ReopenClosedTab(0);
         break;
     case KeyCommand::Refresh:
-        model_.Refresh();
+        RefreshPage();
+        break;
+    case KeyCommand::Subscriptions:
+        if (hooks.ShowWindow)
+            hooks.ShowWindow(SideWindow::Subscriptions);
         break;
     case KeyCommand::FirstRow:
         ScrollItemsTo(0);
@@ -149,15 +153,27 @@ void TForm1::ShowItemMenu(int slot, QPoint global_pos) {
     auto* menu = new QMenu(this);
     menu->setObjectName("ItemMenu");
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::pair<const char*, ItemCommand> entries[] = {
+    // A channel row has no video: it can be opened and followed.
+    const bool video = !item.code.empty();
+    std::vector<std::pair<QString, ItemCommand>> entries = {
         {"Open", ItemCommand::Open},
         {"Open in new tab", ItemCommand::OpenInNewTab},
-        {"Play", ItemCommand::Play},
-        {"Download", ItemCommand::Download},
-        {"Copy link", ItemCommand::CopyLink},
-        {"Bookmark", ItemCommand::Bookmark},
-        {"Add to custom playlist", ItemCommand::AddToPlaylist},
     };
+    if (video) {
+        entries.insert(entries.end(), {{"Play", ItemCommand::Play},
+                                       {"Download", ItemCommand::Download},
+                                       {"Copy link", ItemCommand::CopyLink},
+                                       {"Bookmark", ItemCommand::Bookmark},
+                                       {"Add to custom playlist", ItemCommand::AddToPlaylist}});
+    }
+    if (!item.channel_url.empty()) {
+        const QString name = QString::fromStdString(
+            (item.kind == ItemKind::Channel ? item.title : item.uploader).substr(0, 80));
+        const bool followed = subs_.Followed(item.channel_url) != nullptr;
+        entries.emplace_back((followed ? "Unsubscribe from " : "Subscribe to ") +
+                                 (name.isEmpty() ? QString("the channel") : name),
+                             ItemCommand::Subscribe);
+    }
     for (const auto& [text, command] : entries) {
         QAction* action = menu->addAction(text);
         connect(action, &QAction::triggered, this,
@@ -175,8 +191,9 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
     const int t = model_.IndexOf(tab_id);
     if (t < 0)
         return;
-    // A channel row has no video: it can only be opened.
-    if (item.code.empty() && command != ItemCommand::Open && command != ItemCommand::OpenInNewTab)
+    // A channel row has no video: it can only be opened and followed.
+    if (item.code.empty() && command != ItemCommand::Open && command != ItemCommand::OpenInNewTab &&
+        command != ItemCommand::Subscribe)
         return;
     const std::string& title = item.title;
     switch (command) {
@@ -202,6 +219,10 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
     case ItemCommand::AddToPlaylist:
         if (hooks.AddToPlaylist)
             hooks.AddToPlaylist(VideoId(item.code), title);
+        break;
+    case ItemCommand::Subscribe:
+        ToggleSubscription(item.channel_url,
+                           item.kind == ItemKind::Channel ? item.title : item.uploader);
         break;
     }
 }

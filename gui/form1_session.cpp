@@ -5,6 +5,8 @@
 #include "gui/form1.h"
 #include "model/custom_playlist.h"
 
+#include <QDateTime>
+
 namespace kivo {
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -26,6 +28,11 @@ void TForm1::FormShow() {
     }
     ShowCurrentTab();
     tabs_->ScrollTabsTo(0);
+    subs_.Load();
+    subs_.CountNew();
+    // The feed is fresh enough for a while; a start within it sends nothing.
+    if (subs_.RefreshDue(QDateTime::currentSecsSinceEpoch()))
+        subs_.Refresh();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -54,8 +54,11 @@ void TForm1::ShowAddress() {
 
 void TForm1::ApplyControls() {
     const int c = CurrentTab();
-    const TabControls controls = ControlsFor({c >= 0 ? &model_.tab(c) : nullptr, c, model_.count(),
-                                              model_.PlayerRunning(c), model_.DownloadRunning(c)});
+    const bool followed =
+        c >= 0 && !model_.tab(c).channel_url.empty() && subs_.Followed(model_.tab(c).channel_url);
+    const TabControls controls =
+        ControlsFor({c >= 0 ? &model_.tab(c) : nullptr, c, model_.count(), model_.PlayerRunning(c),
+                     model_.DownloadRunning(c), followed});
     auto apply = [](QWidget* w, const ControlState& s) {
         w->setEnabled(s.enabled);
         w->setVisible(s.visible);
@@ -86,6 +89,13 @@ void TForm1::ApplyControls() {
         if (controls.pager[k].visible)
             pager[k]->setText(QString::fromStdString(controls.pager[k].caption));
         apply(pager[k], controls.pager[k]);
+    }
+    for (auto [button, state] :
+         {std::pair{Button35, &controls.subscribe}, std::pair{Button36, &controls.subscribe_watch},
+          std::pair{Button37, &controls.hide_seen}}) {
+        if (state->visible)
+            button->setText(QString::fromStdString(state->caption));
+        apply(button, *state);
     }
     if (controls.title.visible) {
         const QString title = QString::fromStdString(controls.title.caption);

@@ -24,6 +24,7 @@ constexpr ButtonHelp kTopRow[] = {
     {"Button30", "P", "Custom playlist", ""},
     {"Button32", "H", "History", ""},
     {"Button33", "XT", "Closed tabs", "Ctrl+Z reopens the last one"},
+    {"Button34", "Sub", "Subscriptions (with the count of new videos in the feed)", "Ctrl+S"},
     {"Button27", "W", "Open YT link", ""},
     {"Button24", "A", "About", ""},
 };
@@ -31,6 +32,8 @@ constexpr ButtonHelp kTopRow[] = {
 constexpr ButtonHelp kListingRow[] = {
     {"search", "search box", "Type a search and press Enter", ""},
     {"pager", "1 2 ...", "Other pages of the results", ""},
+    {"Button35", "Subscribe", "On a channel's page: follow the channel, or stop following it", ""},
+    {"Button37", "Hide seen", "On the feed: hide the videos already watched, or show them", ""},
 };
 
 constexpr ButtonHelp kWatchRow[] = {
@@ -43,6 +46,7 @@ constexpr ButtonHelp kWatchRow[] = {
     {"Button22", ">>", "Next video in list", ""},
     {"Button28", ">A", "Play all in list", ""},
     {"Button31", ">IA", "Play all in list, from this video", ""},
+    {"Button36", "Subscribe", "Follow the uploader's channel, or stop following it", ""},
 };
 
 constexpr ButtonHelp kTabClose{"close box", "x on a tab", "Close tab", "Ctrl+W"};
@@ -51,7 +55,8 @@ constexpr KeyHelp kKeys[] = {
     {"Ctrl+T", "New tab"},
     {"Ctrl+W", "Close the tab"},
     {"Ctrl+Z", "Reopen the last closed tab"},
-    {"Ctrl+R", "Refresh the page, not from the cache"},
+    {"Ctrl+R", "Refresh the page, not from the cache; on the feed, refresh the subscriptions"},
+    {"Ctrl+S", "Subscriptions"},
     {"Alt+Left", "Back"},
     {"Alt+Right", "Forward"},
     {"Enter", "In the search box: search"},
@@ -65,7 +70,7 @@ constexpr KeyHelp kMouse[] = {
     {"Left click on a picture", "Open the video in this tab"},
     {"Middle click on a picture", "Open the video in a new tab, behind this one"},
     {"Right click on a result", "Menu: Open, Open in new tab, Play, Download, Copy link, "
-                                "Bookmark, Add to custom playlist"},
+                                "Bookmark, Add to custom playlist, Subscribe to the channel"},
     {"Wheel", "One result up / down"},
     {"Back / forward button", "Back / Forward"},
 };

@@ -9,9 +9,10 @@ namespace {
 class FixedItem : public QWidgetItem {
 public:
     using QWidgetItem::QWidgetItem;
-    QSize sizeHint() const override { return widget()->maximumSize(); }
-    QSize minimumSize() const override { return widget()->minimumSize(); }
-    QSize maximumSize() const override { return widget()->maximumSize(); }
+    // An empty item takes no room, as a widget item does.
+    QSize sizeHint() const override { return isEmpty() ? QSize(0, 0) : widget()->maximumSize(); }
+    QSize minimumSize() const override { return isEmpty() ? QSize(0, 0) : widget()->minimumSize(); }
+    QSize maximumSize() const override { return isEmpty() ? QSize(0, 0) : widget()->maximumSize(); }
     bool isEmpty() const override {
         // Hidden, it keeps its room when its size policy says so, as a widget item does.
         return widget()->isHidden() && !widget()->sizePolicy().retainSizeWhenHidden();

@@ -65,6 +65,8 @@ struct PageResult {
     std::string video_title;
     std::string description;
     std::string playlist_title;
+    // A watch page's uploader, or a channel page's own channel, as an address on the site.
+    std::string channel_url;
     std::vector<ytsrcblk> items;
     std::vector<ytbtn> buttons;
     std::vector<yt_ple> playlist;

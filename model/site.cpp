@@ -186,6 +186,24 @@ std::string ListingAddress(std::string_view address) {
     return rebuilt;
 }
 
+std::string ChannelOfAddress(std::string_view address) {
+    const std::string_view host = HostOf(address);
+    if (host.empty() || !IsSiteHost(host))
+        return {};
+    std::string_view rest = WithoutScheme(address).substr(host.size());
+    std::string_view path = rest.substr(0, rest.find_first_of("?#"));
+    for (std::string_view prefix : {"/@", "/channel/", "/user/", "/c/"}) {
+        if (!StartsWith(path, prefix))
+            continue;
+        const std::string_view name =
+            path.substr(prefix.size(), path.find('/', prefix.size()) - prefix.size());
+        if (name.empty())
+            return {};
+        return SiteOrigin() + std::string(prefix) + std::string(name);
+    }
+    return {};
+}
+
 std::string VideoId(std::string_view code) {
     return std::string(code.substr(0, code.find('&')));
 }

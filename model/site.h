@@ -23,6 +23,11 @@ std::string WatchCodeFromAddress(std::string_view address);
 // Any other address is kept as it is.
 std::string ListingAddress(std::string_view address);
 
+// The channel a page of the site belongs to, when its address names one: "/@name",
+// "/channel/UC…", "/user/NAME" or "/c/NAME" and any tab below them, as origin + those two
+// steps. Empty for every other address.
+std::string ChannelOfAddress(std::string_view address);
+
 // The part of a watch code before its first "&".
 std::string VideoId(std::string_view code);
 // A watch code belongs to a playlist when it contains "&list=".

@@ -1,6 +1,7 @@
 #include "model/subscriptions.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <algorithm>
 #include <charconv>
 
@@ -128,6 +129,27 @@ std::vector<SubscribedChannel> Subscriptions::Channels() const {
 
 QString Subscriptions::FilePath() {
     return ConfigDir() + "subscriptions";
+}
+
+SubscriptionsEdit EditSubscriptions(const std::function<bool(Subscriptions&)>& edit,
+                                    bool over_unreadable) {
+    SubscriptionsEdit out;
+    if (!EnsureConfigDir())
+        return out;
+    QLockFile lock(Subscriptions::FilePath() + ".lock");
+    // A lock left by a process that died is taken over after this long.
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(5000))
+        return out;
+    out.locked = true;
+    Subscriptions subs;
+    out.load = subs.Load();
+    if (out.load == PageListLoad::Unreadable && !over_unreadable)
+        return out;
+    out.changed = edit(subs);
+    if (out.changed)
+        out.write = subs.Save();
+    return out;
 }
 
 } // namespace kivo

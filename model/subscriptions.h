@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,5 +55,17 @@ private:
     std::vector<Subscription> list_;
     StateFileGuard guard_;
 };
+
+// One change of the file, read and written while holding a lock file next to it, so that the
+// window and kivo-cli never write over each other's changes. edit says whether to save. A file
+// that did not read is left alone unless `over_unreadable`: then it is kept aside at the save.
+struct SubscriptionsEdit {
+    PageListLoad load = PageListLoad::Missing;
+    bool locked = false;  // false: another process held the lock too long; nothing was done
+    bool changed = false; // the edit asked for a save
+    StateWrite write;
+};
+SubscriptionsEdit EditSubscriptions(const std::function<bool(Subscriptions&)>& edit,
+                                    bool over_unreadable = false);
 
 } // namespace kivo

@@ -46,6 +46,8 @@ struct TAB {
     std::vector<yt_ple> playlist;
     std::string playlist_title;
     std::int32_t playlist_pos = -1;
+    // The page's channel (a watch page's uploader); empty when the page names none.
+    std::string channel_url;
     bool player_started = false;
     bool failed = false;
     // Why the last load failed, one short line for the page area; may be empty.

@@ -1,5 +1,7 @@
 #include "scrape/channel_identity.h"
 
+#include "scrape/page_source.h"
+
 #include "model/bounded_text.h"
 #include "model/subscription_files.h"
 #include "scrape/page_data.h"
@@ -28,6 +30,18 @@ ChannelIdentity ReadChannelIdentity(std::string_view page) {
     if (at >= 0)
         who.handle = BoundText(vanity.mid(at + 1).toStdString(), kShortBytes);
     return who;
+}
+
+ChannelIdentity ResolveChannel(const PageSource& source, const std::string& address,
+                               const std::atomic<bool>* abort) {
+    const FetchResult page = source.Fetch(PageRequestFor(address), abort);
+    if (page.status != 200) {
+        ChannelIdentity none;
+        none.reason = "The channel's page could not be fetched: " +
+                      (page.reason.empty() ? "HTTP " + std::to_string(page.status) : page.reason);
+        return none;
+    }
+    return ReadChannelIdentity(page.text);
 }
 
 } // namespace kivo

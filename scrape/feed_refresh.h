@@ -28,6 +28,10 @@ struct FeedRefresh {
     long long retry_after = 0; // seconds the site asked for, 0 when it named none
 };
 
+// Runs work(0 .. count-1), each index once, on at most `parallel` threads (the caller's
+// among them); returns when all are done.
+void ParallelFor(std::size_t count, int parallel, const std::function<void(std::size_t)>& work);
+
 // How long to leave the site alone after it refused: what it asked for, else 15 minutes.
 long long PauseAfterRefusal(const FeedRefresh& refresh);
 

@@ -1,5 +1,7 @@
 #include "scrape/feed_store.h"
 
+#include "model/statefile.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
@@ -28,7 +30,7 @@ const char* const kSchema[] = {
     " video_id TEXT PRIMARY KEY, channel_id TEXT NOT NULL, channel_name TEXT NOT NULL,"
     " title TEXT NOT NULL, thumb_url TEXT NOT NULL, published INTEGER NOT NULL,"
     " first_seen INTEGER NOT NULL, views INTEGER NOT NULL, is_short INTEGER NOT NULL,"
-    " seen INTEGER NOT NULL DEFAULT 0)",
+    " seen INTEGER NOT NULL DEFAULT 0, duration TEXT NOT NULL DEFAULT '')",
     "CREATE INDEX IF NOT EXISTS rows_by_time ON rows (published DESC)",
     "CREATE INDEX IF NOT EXISTS rows_by_channel ON rows (channel_id, published DESC)",
     "CREATE TABLE IF NOT EXISTS facts (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
@@ -53,13 +55,17 @@ std::string Ago(std::int64_t seconds) {
 
 } // namespace
 
+QString FeedDatabasePath() {
+    return ConfigDir() + "feed.sqlite";
+}
+
 ytsrcblk FeedItem(const FeedRow& row, std::int64_t now) {
     ytsrcblk item;
     item.code = row.video_id;
     item.title = row.title;
     item.uploader = row.channel_name;
     item.thumb_url = row.thumb_url;
-    item.duration = row.is_short ? "Short" : "";
+    item.duration = row.is_short ? "Short" : row.duration;
     if (row.published > 0)
         item.meta_age = Ago(std::max<std::int64_t>(0, now - row.published));
     if (row.views >= 0)
@@ -101,6 +107,15 @@ bool FeedStore::Prepare() {
             return false;
         }
     }
+    // Databases made before the lengths were kept get the column; their rows have none yet.
+    bool has_duration = false;
+    for (q.exec("PRAGMA table_info(rows)"); q.next();)
+        has_duration = has_duration || q.value(1).toString() == "duration";
+    if (!has_duration && !q.exec("ALTER TABLE rows ADD COLUMN duration TEXT NOT NULL DEFAULT ''")) {
+        error_ = q.lastError().text().toStdString();
+        db.close();
+        return false;
+    }
     return true;
 }
 
@@ -126,12 +141,15 @@ FeedStore::Open FeedStore::open() {
     return Open::Rebuilt;
 }
 
-bool FeedStore::Store(const std::vector<ChannelFeed>& feeds, std::int64_t now) {
+bool FeedStore::Store(const std::vector<ChannelFeed>& feeds, std::int64_t now,
+                      std::vector<std::string>* added) {
     if (!ready_)
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction())
         return false;
+    QSqlQuery known(db);
+    known.prepare("SELECT 1 FROM rows WHERE video_id = ?");
     QSqlQuery insert(db);
     insert.prepare("INSERT INTO rows (video_id, channel_id, channel_name, title, thumb_url,"
                    " published, first_seen, views, is_short) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"
@@ -145,6 +163,12 @@ bool FeedStore::Store(const std::vector<ChannelFeed>& feeds, std::int64_t now) {
     bool ok = true;
     for (const ChannelFeed& feed : feeds) {
         for (const FeedEntry& e : feed.entries) {
+            if (added) {
+                known.addBindValue(Q(e.video_id));
+                ok = ok && known.exec();
+                if (ok && !known.next())
+                    added->push_back(e.video_id);
+            }
             insert.addBindValue(Q(e.video_id));
             insert.addBindValue(Q(feed.channel_id.empty() ? e.channel_id : feed.channel_id));
             insert.addBindValue(Q(feed.title.empty() ? e.author : feed.title));
@@ -175,7 +199,7 @@ std::vector<FeedRow> FeedStore::Rows(int offset, int limit, bool hide_seen) cons
         return rows;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.prepare(QStringLiteral("SELECT video_id, channel_id, channel_name, title, thumb_url,"
-                             " published, first_seen, views, is_short, seen FROM rows %1"
+                             " published, first_seen, views, is_short, seen, duration FROM rows %1"
                              " ORDER BY published DESC, video_id LIMIT ? OFFSET ?")
                   .arg(hide_seen ? "WHERE seen = 0" : ""));
     q.addBindValue(limit);
@@ -185,7 +209,7 @@ std::vector<FeedRow> FeedStore::Rows(int offset, int limit, bool hide_seen) cons
     while (q.next())
         rows.push_back({S(q.value(0)), S(q.value(1)), S(q.value(2)), S(q.value(3)), S(q.value(4)),
                         q.value(5).toLongLong(), q.value(6).toLongLong(), q.value(7).toLongLong(),
-                        q.value(8).toInt() != 0, q.value(9).toInt() != 0});
+                        q.value(8).toInt() != 0, q.value(9).toInt() != 0, S(q.value(10))});
     return rows;
 }
 
@@ -211,66 +235,97 @@ int FeedStore::CountNewSince(std::int64_t since) const {
     return q.value(0).toInt();
 }
 
-bool FeedStore::MarkSeen(const std::vector<std::string>& video_ids) {
+bool FeedStore::InTransaction(const std::function<bool(QSqlDatabase&)>& body) {
     if (!ready_)
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction())
         return false;
-    QSqlQuery q(db);
-    q.prepare("UPDATE rows SET seen = 1 WHERE video_id = ?");
-    bool ok = true;
-    for (const std::string& id : video_ids) {
-        q.addBindValue(Q(id));
-        ok = ok && q.exec();
-    }
-    if (!ok) {
+    if (!body(db)) {
         db.rollback();
         return false;
     }
     return db.commit();
+}
+
+bool FeedStore::MarkSeen(const std::vector<std::string>& video_ids) {
+    return InTransaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("UPDATE rows SET seen = 1 WHERE video_id = ?");
+        bool ok = true;
+        for (const std::string& id : video_ids) {
+            q.addBindValue(Q(id));
+            ok = ok && q.exec();
+        }
+        return ok;
+    });
 }
 
 bool FeedStore::KeepOnly(const std::vector<std::string>& channel_ids) {
-    if (!ready_)
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.transaction())
-        return false;
-    QSqlQuery q(db);
-    bool ok = q.exec("CREATE TEMP TABLE IF NOT EXISTS keep (id TEXT PRIMARY KEY)") &&
-              q.exec("DELETE FROM keep");
-    QSqlQuery add(db);
-    add.prepare("INSERT OR IGNORE INTO keep (id) VALUES (?)");
-    for (const std::string& id : channel_ids) {
-        add.addBindValue(Q(id));
-        ok = ok && add.exec();
-    }
-    ok = ok && q.exec("DELETE FROM rows WHERE channel_id NOT IN (SELECT id FROM keep)");
-    if (!ok) {
-        db.rollback();
-        return false;
-    }
-    return db.commit();
+    return InTransaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        bool ok = q.exec("CREATE TEMP TABLE IF NOT EXISTS keep (id TEXT PRIMARY KEY)") &&
+                  q.exec("DELETE FROM keep");
+        QSqlQuery add(db);
+        add.prepare("INSERT OR IGNORE INTO keep (id) VALUES (?)");
+        for (const std::string& id : channel_ids) {
+            add.addBindValue(Q(id));
+            ok = ok && add.exec();
+        }
+        return ok && q.exec("DELETE FROM rows WHERE channel_id NOT IN (SELECT id FROM keep)");
+    });
 }
 
-std::int64_t FeedStore::RefusedUntil() const {
+bool FeedStore::SetDurations(const std::vector<std::pair<std::string, std::string>>& durations) {
+    return InTransaction([&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("UPDATE rows SET duration = ? WHERE video_id = ?");
+        bool ok = true;
+        for (const auto& [id, duration] : durations) {
+            q.addBindValue(Q(duration));
+            q.addBindValue(Q(id));
+            ok = ok && q.exec();
+        }
+        return ok;
+    });
+}
+
+std::int64_t FeedStore::Fact(const char* name) const {
     if (!ready_)
         return 0;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    if (!q.exec("SELECT value FROM facts WHERE name = 'refused_until'") || !q.next())
+    q.prepare("SELECT value FROM facts WHERE name = ?");
+    q.addBindValue(QString::fromLatin1(name));
+    if (!q.exec() || !q.next())
         return 0;
     return q.value(0).toLongLong();
 }
 
-bool FeedStore::SetRefusedUntil(std::int64_t until) {
+bool FeedStore::SetFact(const char* name, std::int64_t value) {
     if (!ready_)
         return false;
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare("INSERT INTO facts (name, value) VALUES ('refused_until', ?)"
+    q.prepare("INSERT INTO facts (name, value) VALUES (?, ?)"
               " ON CONFLICT (name) DO UPDATE SET value = excluded.value");
-    q.addBindValue(qint64(until));
+    q.addBindValue(QString::fromLatin1(name));
+    q.addBindValue(qint64(value));
     return q.exec();
+}
+
+std::int64_t FeedStore::RefusedUntil() const {
+    return Fact("refused_until");
+}
+
+bool FeedStore::SetRefusedUntil(std::int64_t until) {
+    return SetFact("refused_until", until);
+}
+
+std::int64_t FeedStore::LastLooked() const {
+    return Fact("last_looked");
+}
+
+bool FeedStore::SetLastLooked(std::int64_t when) {
+    return SetFact("last_looked", when);
 }
 
 } // namespace kivo

@@ -8,8 +8,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QSqlDatabase;
 
 namespace kivo {
 
@@ -24,7 +27,11 @@ struct FeedRow {
     std::int64_t views = -1;
     bool is_short = false;
     bool seen = false;
+    std::string duration; // "12:34" once read from the channel's Videos tab, else empty
 };
+
+// Where the window and kivo-cli keep the feed: "feed.sqlite" in the configuration folder.
+QString FeedDatabasePath();
 
 // The row as a listing shows it: its age and views as words, "Short" for a Short.
 ytsrcblk FeedItem(const FeedRow& row, std::int64_t now);
@@ -46,8 +53,12 @@ public:
     std::string error() const { return error_; }
 
     // The feeds of one refresh, in one transaction: new rows are first seen at `now`, known
-    // ones get the feed's title and views, and each channel keeps its newest rows.
-    bool Store(const std::vector<ChannelFeed>& feeds, std::int64_t now);
+    // ones get the feed's title and views, and each channel keeps its newest rows. The ids of
+    // the rows that were not there before go to added.
+    bool Store(const std::vector<ChannelFeed>& feeds, std::int64_t now,
+               std::vector<std::string>* added = nullptr);
+    // Lengths the feeds lack, by video id; ids not in the feed are passed over.
+    bool SetDurations(const std::vector<std::pair<std::string, std::string>>& durations);
     // Newest first.
     std::vector<FeedRow> Rows(int offset, int limit, bool hide_seen) const;
     int Count(bool hide_seen) const;
@@ -59,9 +70,16 @@ public:
     // Until when the site asked to be left alone (seconds since the epoch; 0 for no pause).
     std::int64_t RefusedUntil() const;
     bool SetRefusedUntil(std::int64_t until);
+    // When the user last looked at the feed's first page; rows first seen after it are new.
+    std::int64_t LastLooked() const;
+    bool SetLastLooked(std::int64_t when);
 
 private:
     bool Prepare();
+    // All of body's statements or none; false when any failed.
+    bool InTransaction(const std::function<bool(QSqlDatabase&)>& body);
+    std::int64_t Fact(const char* name) const;
+    bool SetFact(const char* name, std::int64_t value);
 
     QString path_;
     QString connection_;

@@ -21,7 +21,18 @@ struct VideoInfo {
     std::string views;
     std::string date;
     std::string text;
+    std::string channel_url; // the uploader's channel
 };
+
+// The uploader's channel: its id where the owner names one, else its own address.
+std::string OwnerChannel(const QJsonValue& owner) {
+    const QJsonValue browse = At(owner, {"navigationEndpoint", "browseEndpoint"});
+    if (const std::string id = TextAt(browse, {"browseId"}); id.starts_with("UC"))
+        return SiteOrigin() + "/channel/" + id;
+    if (const std::string path = TextAt(browse, {"canonicalBaseUrl"}); path.starts_with("/@"))
+        return SiteOrigin() + path;
+    return {};
+}
 
 VideoInfo FromWatchResults(const QJsonValue& watch) {
     VideoInfo info;
@@ -34,7 +45,9 @@ VideoInfo FromWatchResults(const QJsonValue& watch) {
         }
         const QJsonValue secondary = At(entry, {"videoSecondaryInfoRenderer"});
         if (secondary.isObject()) {
-            info.uploader = TextAt(secondary, {"owner", "videoOwnerRenderer", "title"});
+            const QJsonValue owner = At(secondary, {"owner", "videoOwnerRenderer"});
+            info.uploader = TextAt(owner, {"title"});
+            info.channel_url = OwnerChannel(owner);
             info.text = FirstTextAt(secondary, {{"attributedDescription"}, {"description"}});
         }
     }
@@ -67,7 +80,8 @@ void FillFromDescriptionPanel(VideoInfo& info, const QJsonObject& data) {
 
 // The HTML page's player data fills what the watch data left out.
 void FillFromPlayer(VideoInfo& info, std::string_view page) {
-    if (!info.title.empty() && !info.uploader.empty() && !info.views.empty() && !info.text.empty())
+    if (!info.title.empty() && !info.uploader.empty() && !info.views.empty() &&
+        !info.text.empty() && !info.channel_url.empty())
         return;
     const PageData player = ReadPageData(page, "ytInitialPlayerResponse");
     const QJsonValue details = At(player.object, {"videoDetails"});
@@ -79,6 +93,9 @@ void FillFromPlayer(VideoInfo& info, std::string_view page) {
     }
     if (info.views.empty())
         info.views = ViewsLine(TextAt(details, {"viewCount"}));
+    if (const std::string id = TextAt(details, {"channelId"});
+        info.channel_url.empty() && id.starts_with("UC"))
+        info.channel_url = SiteOrigin() + "/channel/" + id;
 }
 
 // The lines the classic watch page showed above the text, a blank line, then the text.
@@ -183,6 +200,7 @@ PageResult ReadModernWatch(std::string_view page, std::string_view code) {
     if (!start.titled && !info.title.empty())
         result.page_title = info.title + " - YouTube";
     result.description = Description(info);
+    result.channel_url = info.channel_url;
     ReadRelated(result, watch);
     if (IsPlaylistCode(code))
         ReadPlaylist(result, watch);

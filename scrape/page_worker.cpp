@@ -1,11 +1,15 @@
 #include "scrape/page_worker.h"
 
 #include "model/bounded_text.h"
+#include "model/feed_address.h"
 #include "model/site.h"
+#include "scrape/feed_store.h"
+#include "scrape/feed_update.h"
 #include "scrape/fetcher.h"
 #include "scrape/modern_page.h"
 #include "scrape/page_source.h"
 
+#include <QDateTime>
 #include <cstdio>
 
 namespace kivo {
@@ -62,6 +66,14 @@ void PageWorker::run() {
 }
 
 void PageWorker::load(LoadOutcome& out) {
+    if (!is_video_ && IsFeedAddress(address)) {
+        // The feed's page comes from the database that the refreshes fill.
+        out.fetched = true;
+        out.result = ReadFeedPage(FeedDatabasePath(), address, QDateTime::currentSecsSinceEpoch());
+        BoundPageTexts(out.result);
+        FetchThumbnails(out);
+        return;
+    }
     // A history navigation is started with the address of the entry it returns to.
     const std::string url = is_video_ ? WatchURL(address) : address;
     // A fresh load may use the cache; only a refresh bypasses it.
@@ -79,6 +91,10 @@ void PageWorker::load(LoadOutcome& out) {
     out.result = is_video_ ? ReadWatchPage(page.text, address) : ReadListingPage(page.text, url);
     out.result.status = page.status;
     BoundPageTexts(out.result);
+    FetchThumbnails(out);
+}
+
+void PageWorker::FetchThumbnails(const LoadOutcome& out) {
     // Thumbnails are prefetched here, several at a time, so drawing the page only reads the
     // cache.
     std::vector<FileRequest> thumbs;

@@ -58,6 +58,7 @@ protected:
 
 private:
     void load(LoadOutcome& out);
+    void FetchThumbnails(const LoadOutcome& out);
 
     const bool is_video_;
     const std::uint64_t serial_;

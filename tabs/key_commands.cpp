@@ -21,6 +21,8 @@ KeyCommand CommandForKey(int key, bool alt, bool ctrl) {
             return KeyCommand::ReopenClosedTab;
         case Qt::Key_R:
             return KeyCommand::Refresh;
+        case Qt::Key_S:
+            return KeyCommand::Subscriptions;
         default:
             break;
         }

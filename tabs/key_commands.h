@@ -18,6 +18,7 @@ enum class KeyCommand {
     PageUp,
     RowDown,
     RowUp,
+    Subscriptions,
 };
 
 // key is a Qt::Key. The row keys move the result list; the window ignores them when it has no

@@ -1,5 +1,6 @@
 #include "tabs/tab_controls.h"
 
+#include "model/feed_address.h"
 #include "model/tab_state.h"
 
 namespace kivo {
@@ -24,7 +25,8 @@ TabControls ControlsFor(const TabFacts& f) {
     c.pager.fill(kHidden);
     for (ControlState* s :
          {&c.play, &c.stop, &c.download, &c.description, &c.list, &c.previous_in_list,
-          &c.next_in_list, &c.play_all, &c.play_all_from_here, &c.title})
+          &c.next_in_list, &c.play_all, &c.play_all_from_here, &c.title, &c.subscribe,
+          &c.subscribe_watch, &c.hide_seen})
         *s = kHidden;
     for (ControlState* s : {&c.back, &c.forward, &c.bookmark, &c.duplicate, &c.add_to_playlist})
         *s = kDisabled;
@@ -48,12 +50,22 @@ TabControls ControlsFor(const TabFacts& f) {
     c.forward = Enabled(t->hist_pos < static_cast<int>(t->history.size()) - 1);
     c.bookmark = c.duplicate = Enabled(true);
     c.add_to_playlist = Enabled(t->is_video);
+    const ControlState follow =
+        t->channel_url.empty()
+            ? kHidden
+            : ControlState{true, true, f.channel_followed ? "Unsubscribe" : "Subscribe"};
     if (!t->is_video) {
         c.search = Enabled(true);
         for (int k = 0; k < static_cast<int>(c.pager.size()) && k < t->button_count; ++k)
             c.pager[static_cast<std::size_t>(k)] = {true, true, t->buttons[k].caption};
+        if (IsFeedAddress(t->list_url))
+            c.hide_seen = {true, true,
+                           ParseFeedAddress(t->list_url).hide_seen ? "Show seen" : "Hide seen"};
+        else
+            c.subscribe = follow;
         return c;
     }
+    c.subscribe_watch = follow;
     const bool playing = f.player_running;
     c.play = Enabled(!playing);
     c.stop = Enabled(playing);

@@ -24,6 +24,9 @@ struct TabControls {
     // A listing's second row: the search box and the pager.
     ControlState search;
     std::array<ControlState, 8> pager;
+    // Following the page's channel (a channel page's, or a watch page's uploader), and the
+    // feed's switch between all rows and the unseen ones.
+    ControlState subscribe, subscribe_watch, hide_seen;
     // A watch page's second row, and the title beside it.
     ControlState play, stop, download, description, list, previous_in_list, next_in_list, play_all,
         play_all_from_here, title;
@@ -39,6 +42,7 @@ struct TabFacts {
     int count = 0;            // tabs in the strip
     bool player_running = false;
     bool download_running = false;
+    bool channel_followed = false; // the tab's channel is among the subscriptions
 };
 
 TabControls ControlsFor(const TabFacts& facts);

@@ -113,6 +113,9 @@ void TabModel::Apply(LoadOutcome o) {
     PageResult& r = o.result;
     t.playlist_title = r.playlist_title;
     t.description = r.description;
+    t.channel_url = !r.channel_url.empty() ? r.channel_url
+                    : o.is_video           ? std::string()
+                                           : ChannelOfAddress(o.address);
     if (r.status == 200) {
         t.video_title = r.video_title;
         t.page_title = r.page_title;

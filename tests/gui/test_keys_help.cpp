@@ -74,8 +74,9 @@ private slots:
             QVERIFY2(!LineFor(listed, caption, hint).isEmpty(),
                      qPrintable(b->objectName() + ": " + caption + " " + hint));
         }
-        // The top row, the watch page row and the close box.
-        QCOMPARE(buttons, 17 + 9 + 1);
+        // The top row, the watch page row, the listing row's subscribe and hide-seen switches
+        // and the close box.
+        QCOMPARE(buttons, 18 + 10 + 2 + 1);
         QCOMPARE(form.search->placeholderText(), QString(HelpFor("search").hint));
     }
 

@@ -109,8 +109,8 @@ private slots:
         const QVariantMap top{
             {"Button12", QRect(8, 4, 32, 17)},   {"Button13", QRect(48, 4, 32, 17)},
             {"newbtn", QRect(128, 4, 32, 17)},   {"Button26", QRect(408, 4, 32, 17)},
-            {"Button27", QRect(608, 4, 32, 17)}, {"Button24", QRect(648, 4, 32, 17)},
-            {"Edit2", QRect(688, 4, 112, 17)},
+            {"Button34", QRect(608, 4, 40, 17)}, {"Button27", QRect(656, 4, 32, 17)},
+            {"Button24", QRect(696, 4, 32, 17)}, {"Edit2", QRect(736, 4, 64, 17)},
         };
         auto with = [&top](QVariantMap more) {
             more.insert(top);
@@ -181,7 +181,7 @@ private slots:
                 QCOMPARE(std::pair(QString(name), after.value(name)),
                          std::pair(QString(name), before.value(name)));
         // The address box takes the rest of the top row up to the right edge.
-        QCOMPARE(form->Edit2->geometry(), QRect(688, 4, std::max(0, w - 688), 17));
+        QCOMPARE(form->Edit2->geometry(), QRect(736, 4, std::max(0, w - 736), 17));
         QCOMPARE(form->ScrollBar1->geometry(), QRect(w - 16, kListTop, 16, h - kListTop));
         if (page == NoTab) {
             QVERIFY(form->PageNote->isVisible());

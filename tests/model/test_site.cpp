@@ -245,6 +245,33 @@ private slots:
     }
 
     // A channel row has no code: its picture is named by its address, as a plain file name.
+    void channelOfAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("channel");
+        const QString o = Q(SiteOrigin());
+        QTest::newRow("handle") << "https://www.youtube.com/@Name" << o + "/@Name";
+        QTest::newRow("handle's tab")
+            << "https://m.youtube.com/@Name/videos?view=0" << o + "/@Name";
+        QTest::newRow("id's tab")
+            << "https://www.youtube.com/channel/UC16niRr50-MSBwiO3YDb3RA/shorts"
+            << o + "/channel/UC16niRr50-MSBwiO3YDb3RA";
+        QTest::newRow("user") << "https://www.youtube.com/user/someone" << o + "/user/someone";
+        QTest::newRow("custom name") << "https://youtube.com/c/Some" << o + "/c/Some";
+        QTest::newRow("no name") << "https://www.youtube.com/@"
+                                 << "";
+        QTest::newRow("search") << "https://www.youtube.com/results?q=%40x"
+                                << "";
+        QTest::newRow("other site") << "https://example.com/@Name"
+                                    << "";
+        QTest::newRow("feed") << "kivo:feed"
+                              << "";
+    }
+    void channelOfAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, channel);
+        QCOMPARE(Q(ChannelOfAddress(address.toStdString())), channel);
+    }
+
     void pictureName_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("channel");

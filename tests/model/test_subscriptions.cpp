@@ -3,6 +3,8 @@
 #include "model/subscriptions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,6 +116,58 @@ private slots:
         Subscriptions again;
         QCOMPARE(again.Load(), PageListLoad::Loaded);
         QCOMPARE(int(again.list().size()), 1);
+    }
+
+    // A locked edit reads the file as it is now, so a change made since the caller's own read
+    // stays; an unreadable file is left alone unless the edit may write over it, and a lock
+    // held elsewhere stops the edit.
+    void editsKeepEachOthersChanges() {
+        Subscriptions early;
+        early.Load();
+        QVERIFY(EditSubscriptions([](Subscriptions& s) {
+                    return s.Add({kA, "A", {}, 0, 0, {}});
+                }).write.written);
+        const SubscriptionsEdit second = EditSubscriptions([](Subscriptions& s) {
+            return s.Add({kB, "B", {}, 0, 0, {}});
+        });
+        QVERIFY(second.locked && second.changed && second.write.written);
+        Subscriptions now;
+        QCOMPARE(now.Load(), PageListLoad::Loaded);
+        QCOMPARE(int(now.list().size()), 2);
+        // Nothing asked for: the file is not written again.
+        QVERIFY(!EditSubscriptions([](Subscriptions&) { return false; }).write.written);
+
+        {
+            QFile f(Subscriptions::FilePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not ours\n");
+        }
+        bool called = false;
+        const SubscriptionsEdit refused = EditSubscriptions([&](Subscriptions&) {
+            called = true;
+            return true;
+        });
+        QCOMPARE(refused.load, PageListLoad::Unreadable);
+        QVERIFY(!called && !refused.write.written);
+        const SubscriptionsEdit over = EditSubscriptions(
+            [](Subscriptions& s) {
+                return s.Add({kA, "A", {}, 0, 0, {}});
+            },
+            true);
+        QVERIFY(over.write.written && !over.write.kept_as.isEmpty());
+
+        QLockFile other(Subscriptions::FilePath() + ".lock");
+        QVERIFY(other.tryLock(0));
+        QElapsedTimer waited;
+        waited.start();
+        const SubscriptionsEdit blocked =
+            EditSubscriptions([](Subscriptions& s) { return s.Remove(kA); });
+        QVERIFY(!blocked.locked && !blocked.write.written);
+        QVERIFY(waited.elapsed() >= 4000);
+        other.unlock();
+        Subscriptions after;
+        after.Load();
+        QVERIFY(after.Find(kA));
     }
 };
 
