@@ -19,6 +19,8 @@ int FetchFile(const CommandLine& line, const SourceSettings& settings);
 int Listing(const CommandLine& line, const SourceSettings& settings);
 // watch [--thumbs] [--bypass] CODE [SOURCE]
 int Watch(const CommandLine& line, const SourceSettings& settings);
+// comments [--bypass] [--sort top|newest] [--replies COMMENT_ID] CODE | --file FILE
+int Comments(const CommandLine& line, const SourceSettings& settings);
 // search [--thumbs] [--bypass] TEXT
 int Search(const CommandLine& line, const SourceSettings& settings);
 

@@ -184,7 +184,7 @@ void JsonWriter::Bool(std::string_view key, bool value) {
     out_ += value ? "true" : "false";
 }
 
-std::string PageJson(const PageResult& page, bool ok) {
+std::string PageJson(const PageResult& page, bool ok, bool watch) {
     JsonWriter json;
     json.BeginObject();
     json.Number("status", page.status);
@@ -230,6 +230,49 @@ std::string PageJson(const PageResult& page, bool ok) {
         json.EndObject();
     }
     json.EndArray();
+    if (watch) {
+        json.BeginArray("chapters");
+        for (const Chapter& chapter : page.chapters) {
+            json.BeginObject();
+            json.Number("start", chapter.start);
+            json.String("title", chapter.title);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.Bool("live", page.marks.live);
+        json.Bool("upcoming", page.marks.upcoming);
+    }
+    json.EndObject();
+    return json.text();
+}
+
+std::string CommentsJson(const CommentPage& page, bool ok) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Number("status", page.status);
+    json.Bool("ok", ok);
+    json.String("reason", page.reason);
+    json.String("message", page.message);
+    json.String("count", page.count);
+    json.BeginArray("comments");
+    for (const Comment& comment : page.comments) {
+        json.BeginObject();
+        json.String("id", comment.id);
+        json.String("author", comment.author);
+        json.String("text", comment.text);
+        json.String("likes", comment.likes);
+        json.String("age", comment.age);
+        json.String("replies", comment.reply_count);
+        json.Bool("pinned", comment.pinned);
+        json.Bool("hearted", comment.hearted);
+        json.String("replies_token", comment.replies_token);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.String("next_token", page.next_token);
+    json.String("top_token", page.top_token);
+    json.String("newest_token", page.newest_token);
+    json.Number("skipped", page.skipped);
     json.EndObject();
     return json.text();
 }

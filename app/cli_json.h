@@ -40,7 +40,11 @@ private:
 };
 
 // The page as kivo-cli prints it: the records' plain texts, and each picture's address as
-// it is fetched. ok is whether the load succeeded.
-std::string PageJson(const PageResult& page, bool ok);
+// it is fetched. ok is whether the load succeeded. A watch page adds its chapters and whether
+// it is live or upcoming.
+std::string PageJson(const PageResult& page, bool ok, bool watch = false);
+
+// A page of comments or replies as kivo-cli comments prints it.
+std::string CommentsJson(const CommentPage& page, bool ok);
 
 } // namespace kivo::cli

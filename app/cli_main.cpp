@@ -18,13 +18,15 @@ constexpr std::string_view kUsage =
     "\n"
     "Reads pages of the YouTube video site the way KIVO does. listing, watch and search\n"
     "print one JSON object on standard output with the keys status, ok, reason, page_title,\n"
-    "video_title, description, playlist_title, items, buttons and playlist; fetch prints the\n"
+    "video_title, description, playlist_title, items, buttons and playlist (watch adds\n"
+    "chapters, live and upcoming); comments prints a page of comments; fetch prints the\n"
     "page itself, fetch-file the size and cache path of the file. Classic pages and today's\n"
     "pages (their JSON data, or the JSON answer of a further page) are both read.\n"
     "\n"
     "commands:\n"
     "  listing SOURCE           scrape a listing page: search results, channel, user, playlist\n"
     "  watch CODE [SOURCE]      scrape the watch page of video CODE\n"
+    "  comments CODE            the first comments of video CODE, or a comment's replies\n"
     "  search TEXT              search the site for TEXT and scrape the result page\n"
     "  fetch ADDRESS            print a page fetched through the page cache\n"
     "  fetch-file NAME ADDRESS  fetch a file (a thumbnail) into the cache as NAME\n"
@@ -94,9 +96,32 @@ const std::vector<Command>& Commands() {
           "\nScrapes the watch page of the video CODE (the part after \"watch?v=\", with\n"
           "\"&list=...\" for a playlist entry): its title, description, related videos and\n"
           "playlist. SOURCE is a file, - for standard input, or an http:// or https:// address;\n"
-          "without it the page is fetched from the site through the page cache.\n\n",
+          "without it the page is fetched from the site through the page cache. The JSON also\n"
+          "has \"chapters\" ([{\"start\": SECONDS, \"title\": ...}], in order, from 0), and\n"
+          "\"live\" and \"upcoming\" (true for a live stream and for a premiere not out yet).\n\n",
           kThumbsBypass, kExplain, "\n", kJson},
          kivo::cli::Watch},
+        {"comments",
+         {"--bypass", "--sort=", "--replies=", "--file="},
+         {"CODE"},
+         0,
+         {"usage: kivo-cli comments [--bypass] [--sort top|newest] [--replies COMMENT_ID] CODE\n"
+          "       kivo-cli comments --file FILE\n",
+          "\nFetches the watch page of the video CODE, then the first page of its comments\n"
+          "(20, pinned first, as the site orders them), both through the page cache, and\n"
+          "prints them as one JSON object: status, ok, reason, message (\"Comments are turned\n"
+          "off.\" and the like), count, comments (id, author, text, likes, age, replies,\n"
+          "pinned, hearted, replies_token), next_token (the next page's), top_token,\n"
+          "newest_token and skipped (comments whose data the answer lacked).\n\n"
+          "  --sort top|newest     the order of the comments (default top)\n"
+          "  --replies COMMENT_ID  the first page of the replies to that comment of the first\n"
+          "                        page instead\n"
+          "  --file FILE           read a saved answer of the site (a page of comments or\n"
+          "                        replies; - for standard input) instead of fetching\n"
+          "  --bypass              fetch from the site even when the cache holds a copy\n"
+          "\nExit status 0 when comments (or the site's word that there are none) were read,\n"
+          "1 when not, 2 on bad usage.\n"},
+         kivo::cli::Comments},
         {"search",
          {"--thumbs", "--bypass"},
          {"TEXT"},

@@ -4,6 +4,7 @@
 #include "model/site.h"
 #include "model/web_address.h"
 #include "scrape/fetcher.h"
+#include "scrape/modern_comments.h"
 #include "scrape/modern_page.h"
 
 #include <cerrno>
@@ -53,7 +54,7 @@ FetchResult Load(const PageSource& pages, const std::string& source, bool bypass
 
 template <typename Scrape>
 int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const CommandLine& line,
-                   const std::string& source, const char* kind, Scrape scrape) {
+                   const std::string& source, const char* kind, Scrape scrape, bool watch = false) {
     PageResult page;
     if (fetched.status == 200)
         page = scrape(fetched.text);
@@ -67,7 +68,7 @@ int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const Co
         FetchFiles(pages, thumbs, line.Has("--bypass"));
     }
     bool ok = fetched.status == 200 && !page.failed;
-    std::string json = PageJson(page, ok);
+    std::string json = PageJson(page, ok, watch);
     std::fwrite(json.data(), 1, json.size(), stdout);
     std::fflush(stdout);
     if (fetched.status == 200 && page.failed)
@@ -105,9 +106,88 @@ int Watch(const CommandLine& line, const SourceSettings& settings) {
     const std::string& code = line.operands[0];
     const std::string source = line.operands.size() == 2 ? line.operands[1] : WatchURL(code);
     const auto pages = MakePageSource(settings);
-    return ScrapeAndPrint(*pages, Load(*pages, source, line.Has("--bypass")), line, source,
-                          "watch page",
-                          [&code](std::string_view text) { return ReadWatchPage(text, code); });
+    return ScrapeAndPrint(
+        *pages, Load(*pages, source, line.Has("--bypass")), line, source, "watch page",
+        [&code](std::string_view text) { return ReadWatchPage(text, code); }, true);
+}
+
+namespace {
+
+int PrintComments(const CommentPage& page, const std::string& source) {
+    const bool ok = !page.failed;
+    const std::string json = CommentsJson(page, ok);
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    std::fflush(stdout);
+    if (!ok)
+        std::fprintf(stderr, "kivo-cli: no comments in '%s': %s\n", source.c_str(),
+                     page.reason.c_str());
+    return ok ? 0 : 1;
+}
+
+int CommentsFailed(const std::string& code, const std::string& why) {
+    std::fprintf(stderr, "kivo-cli: comments of '%s': %s\n", code.c_str(), why.c_str());
+    return 1;
+}
+
+} // namespace
+
+int Comments(const CommandLine& line, const SourceSettings& settings) {
+    const std::string sort = line.Value("--sort");
+    if (!sort.empty() && sort != "top" && sort != "newest") {
+        std::fprintf(stderr, "kivo-cli: comments: --sort takes top or newest\n");
+        return 2;
+    }
+    const std::string file = line.Value("--file");
+    if (file.empty() == line.operands.empty()) {
+        std::fprintf(stderr, "kivo-cli: comments: give either CODE or --file FILE\n");
+        return 2;
+    }
+    const auto pages = MakePageSource(settings);
+    const bool bypass = line.Has("--bypass");
+    if (!file.empty()) {
+        const FetchResult saved = Load(*pages, file, bypass);
+        if (saved.status != 200)
+            return 1;
+        CommentPage page = ReadComments(saved.text);
+        page.status = 200;
+        return PrintComments(page, file);
+    }
+
+    const std::string& code = line.operands[0];
+    const FetchResult watch = Load(*pages, WatchURL(code), bypass);
+    if (watch.status != 200)
+        return 1;
+    const CommentsStart start = ReadCommentsStart(watch.text);
+    if (start.token.empty()) {
+        // Comments turned off is an answer, not a failure.
+        CommentPage none;
+        none.status = 200;
+        none.message = start.message;
+        return PrintComments(none, code);
+    }
+    std::string token = start.token;
+    if (sort == "newest" && !start.newest_token.empty())
+        token = start.newest_token;
+    CommentPage page = FetchComments(*pages, CommentsAddress(token, start.client), bypass);
+    // A page whose panel has no sort menu: the first page's header has it.
+    if (!page.failed && sort == "newest" && start.newest_token.empty()) {
+        if (page.newest_token.empty())
+            return CommentsFailed(code, "the site offers no newest-first order");
+        page = FetchComments(*pages, CommentsAddress(page.newest_token, start.client), bypass);
+    }
+    const std::string replies_of = line.Value("--replies");
+    if (page.failed || replies_of.empty())
+        return PrintComments(page, code);
+    for (const Comment& comment : page.comments) {
+        if (comment.id != replies_of)
+            continue;
+        if (comment.replies_token.empty())
+            return CommentsFailed(code, "comment " + replies_of + " has no replies");
+        return PrintComments(
+            FetchComments(*pages, CommentsAddress(comment.replies_token, start.client), bypass),
+            code);
+    }
+    return CommentsFailed(code, "no comment " + replies_of + " on the first page");
 }
 
 int Search(const CommandLine& line, const SourceSettings& settings) {

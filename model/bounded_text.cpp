@@ -15,6 +15,12 @@ void Bound(std::string& text, std::size_t max_bytes) {
         text = BoundText(text, max_bytes);
 }
 
+void BoundMarks(VideoMarks& marks) {
+    Bound(marks.watching, kShortBytes);
+    Bound(marks.premieres, kShortBytes);
+    Bound(marks.unavailable_reason, kShortBytes);
+}
+
 } // namespace
 
 std::string BoundText(std::string_view text, std::size_t max_bytes) {
@@ -48,12 +54,29 @@ void BoundPageTexts(PageResult& page) {
         Bound(item.meta_views, kShortBytes);
         Bound(item.duration, kShortBytes);
         Bound(item.video_count, kShortBytes);
+        BoundMarks(item.marks);
     }
     for (ytbtn& button : page.buttons)
         Bound(button.caption, kShortBytes);
     for (yt_ple& entry : page.playlist) {
         Bound(entry.title, kTitleBytes);
         Bound(entry.uploader, kTitleBytes);
+    }
+    for (Chapter& chapter : page.chapters)
+        Bound(chapter.title, kTitleBytes);
+    BoundMarks(page.marks);
+}
+
+void BoundCommentTexts(CommentPage& page) {
+    Bound(page.reason, kShortBytes);
+    Bound(page.count, kShortBytes);
+    Bound(page.message, kShortBytes);
+    for (Comment& comment : page.comments) {
+        Bound(comment.author, kTitleBytes);
+        Bound(comment.text, kCommentBytes);
+        Bound(comment.likes, kShortBytes);
+        Bound(comment.age, kShortBytes);
+        Bound(comment.reply_count, kShortBytes);
     }
 }
 

@@ -14,6 +14,7 @@ inline constexpr std::size_t kTitleBytes = 1000;         // titles, uploaders, e
 inline constexpr std::size_t kDescriptionBytes = 100000; // a video's description
 inline constexpr std::size_t kSnippetBytes = 5000;       // an item's lines of description
 inline constexpr std::size_t kShortBytes = 200;          // ages, views, durations, captions
+inline constexpr std::size_t kCommentBytes = 50000;      // a comment's text
 
 // The text when it has at most max_bytes bytes; else its start, cut between two UTF-8
 // characters, followed by "…", all in at most max_bytes bytes.
@@ -21,5 +22,6 @@ std::string BoundText(std::string_view text, std::size_t max_bytes);
 
 // Every text of the page that is shown, bounded. Codes and addresses are left alone.
 void BoundPageTexts(PageResult& page);
+void BoundCommentTexts(CommentPage& page);
 
 } // namespace kivo

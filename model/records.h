@@ -12,6 +12,28 @@ namespace kivo {
 // What a result item leads to. A short opens the ordinary watch page, like a video.
 enum class ItemKind { Video, Playlist, Channel, Short };
 
+// What a video is besides a plain upload, where a row or a watch page says so. The texts are
+// the site's own ("1.2K watching", "Premieres 7/1/26, 5:00 PM", the reason it gives).
+struct VideoMarks {
+    bool live = false;
+    std::string watching;
+    bool upcoming = false;
+    std::string premieres;
+    bool members_only = false;
+    bool unavailable = false;
+    std::string unavailable_reason;
+
+    bool operator==(const VideoMarks&) const = default;
+};
+
+// One chapter of a video: where it starts, in seconds from the beginning, and its title.
+struct Chapter {
+    int start = 0;
+    std::string title;
+
+    bool operator==(const Chapter&) const = default;
+};
+
 // One result item: a listing entry or a related video. A channel row keeps its name in title,
 // its handle ("@name") in uploader, its subscriber count in meta_views, its video count in
 // video_count and its picture in thumb_url; its code is empty (it has no video), and
@@ -32,6 +54,7 @@ struct ytsrcblk {
     // The uploader's channel as an absolute address on the site's origin, where the page gives
     // it; for a channel row the channel itself.
     std::string channel_url;
+    VideoMarks marks;
 
     bool operator==(const ytsrcblk&) const = default;
 };
@@ -55,6 +78,39 @@ struct yt_ple {
     bool operator==(const yt_ple&) const = default;
 };
 
+// One comment or reply, its texts plain: a link is its visible text.
+struct Comment {
+    std::string id;
+    std::string author;
+    std::string text;
+    std::string likes;       // as the site words them ("9.8k"); empty for none
+    std::string age;         // "4 years ago (edited)"
+    std::string reply_count; // "327"; empty for none
+    bool pinned = false;
+    bool hearted = false;
+    std::string replies_token; // POSTed for the first page of its replies; empty when none
+
+    bool operator==(const Comment&) const = default;
+};
+
+// One page of comments or of one comment's replies.
+struct CommentPage {
+    bool failed = false;
+    int status = 0;
+    std::string reason; // why a failed fetch failed, one short line
+    std::vector<Comment> comments;
+    std::string next_token; // the next page's; empty at the end
+    std::string count;      // "21,051 Comments", on a first page
+    // The sort menu's tokens, on a first page of comments.
+    std::string top_token;
+    std::string newest_token;
+    // What the site says in place of comments ("Comments are turned off.").
+    std::string message;
+    int skipped = 0; // comments whose data the answer did not hold
+
+    bool operator==(const CommentPage&) const = default;
+};
+
 // What one page load yields; built privately by a worker and handed to the GUI thread.
 struct PageResult {
     bool failed = false;
@@ -70,6 +126,9 @@ struct PageResult {
     std::vector<ytsrcblk> items;
     std::vector<ytbtn> buttons;
     std::vector<yt_ple> playlist;
+    // A watch page's own video: its chapters in order, starting at 0, and its marks.
+    std::vector<Chapter> chapters;
+    VideoMarks marks;
     // Kinds of entries today's reader did not know and passed over (renderer names, lockup
     // content types), with how often; for --explain and the reason of an empty page.
     std::map<std::string, int> skipped;

@@ -1,5 +1,6 @@
 #include "model/settings.h"
 
+#include "model/play_format.h"
 #include "model/statefile.h"
 
 #include <QFile>
@@ -46,6 +47,16 @@ bool SettingsStore::useExtDownloader() const {
     return values_.use_ext_downloader;
 }
 
+int SettingsStore::quality() const {
+    std::lock_guard lock(mutex_);
+    return values_.quality;
+}
+
+bool SettingsStore::soundOnly() const {
+    std::lock_guard lock(mutex_);
+    return values_.sound_only;
+}
+
 void SettingsStore::setTmp(const std::string& v) {
     std::lock_guard lock(mutex_);
     values_.tmp = v;
@@ -71,6 +82,16 @@ void SettingsStore::setUseExtDownloader(bool v) {
     values_.use_ext_downloader = v;
 }
 
+void SettingsStore::setQuality(int v) {
+    std::lock_guard lock(mutex_);
+    values_.quality = v;
+}
+
+void SettingsStore::setSoundOnly(bool v) {
+    std::lock_guard lock(mutex_);
+    values_.sound_only = v;
+}
+
 SettingsValues ParseConfig(const std::vector<std::string>& lines) {
     SettingsValues v;
     std::string* fields[] = {&v.tmp, &v.cmd, &v.ydl, &v.edl};
@@ -78,13 +99,18 @@ SettingsValues ParseConfig(const std::vector<std::string>& lines) {
         *fields[i] = lines[i];
     if (lines.size() >= 5)
         v.use_ext_downloader = lines[4] != "0";
+    if (lines.size() >= 6)
+        v.quality = ParseQuality(lines[5]).value_or(0);
+    if (lines.size() >= 7)
+        v.sound_only = lines[6] == "1";
     return v;
 }
 
 std::string FormatConfig(const SettingsValues& v) {
     // Values are written as they stand; a line break would shift every later field.
     return CodeLine(v.tmp) + "\n" + CodeLine(v.cmd) + "\n" + CodeLine(v.ydl) + "\n" +
-           CodeLine(v.edl) + "\n" + (v.use_ext_downloader ? "1" : "0") + "\n";
+           CodeLine(v.edl) + "\n" + (v.use_ext_downloader ? "1" : "0") + "\n" +
+           QualityText(v.quality) + "\n" + (v.sound_only ? "1" : "0") + "\n";
 }
 
 namespace {
@@ -92,6 +118,16 @@ namespace {
 StateFileGuard& ConfigGuard() {
     static StateFileGuard guard;
     return guard;
+}
+
+bool IsSwitch(const std::string& line) {
+    return line == "0" || line == "1";
+}
+
+// Lines ParseConfig took as something they do not say.
+bool ReadWhole(const std::vector<std::string>& lines) {
+    return lines.size() <= 7 && (lines.size() < 5 || IsSwitch(lines[4])) &&
+           (lines.size() < 6 || ParseQuality(lines[5])) && (lines.size() < 7 || IsSwitch(lines[6]));
 }
 
 } // namespace
@@ -103,7 +139,7 @@ void LoadSettingsFromConfigFile() {
     if (data) {
         const std::vector<std::string> lines = SplitLines(*data);
         values = ParseConfig(lines);
-        if (lines.size() > 5 || (lines.size() == 5 && lines[4] != "0" && lines[4] != "1"))
+        if (!ReadWhole(lines))
             ConfigGuard().MarkUnread();
     } else if (QFile::exists(path)) {
         ConfigGuard().MarkUnread();

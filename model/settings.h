@@ -1,5 +1,5 @@
 #pragma once
-// The five settings, shared between the Prefs window (which writes them on every edit)
+// The settings, shared between the Prefs window (which writes them on every edit)
 // and the workers (which read them when a fetch starts).
 
 #include "model/statefile.h"
@@ -12,10 +12,12 @@ namespace kivo {
 
 struct SettingsValues {
     std::string tmp = "/tmp/kivo/";
-    std::string cmd = "/usr/bin/mpv {URL}";
+    std::string cmd = "/usr/bin/mpv --ytdl-format={FORMAT} {URL}";
     std::string ydl = "/usr/bin/youtube-dl -o {TARGET} {URL}";
     std::string edl = "/usr/bin/wget -O {TARGET} {URL}";
     bool use_ext_downloader = false; // mirrors the "Use ext. downloader" check box
+    int quality = 0;                 // most lines of the picture, one of kQualityLimits; 0 best
+    bool sound_only = false;
 
     bool operator==(const SettingsValues&) const = default;
 };
@@ -32,26 +34,33 @@ public:
     std::string ydl() const;
     std::string edl() const;
     bool useExtDownloader() const;
+    int quality() const;
+    bool soundOnly() const;
 
     void setTmp(const std::string& v);
     void setCmd(const std::string& v);
     void setYdl(const std::string& v);
     void setEdl(const std::string& v);
     void setUseExtDownloader(bool v);
+    void setQuality(int v);
+    void setSoundOnly(bool v);
 
 private:
     mutable std::mutex mutex_;
     SettingsValues values_;
 };
 
-// The "config" file: five lines, TMP, CMD, YDL, EDL, and "1"/"0" for the switch.
-// Missing lines keep their defaults; the fifth checks the switch unless it is exactly "0".
+// The "config" file: TMP, CMD, YDL, EDL, "1"/"0" for the switch, then the quality ("best",
+// "720", ...) and "1"/"0" for sound only. Missing lines keep their defaults, so a file of the
+// five lines older versions wrote reads as before; the fifth checks the switch unless it is
+// exactly "0", a sixth that names no quality keeps "best", and a seventh means sound only when
+// it is exactly "1".
 SettingsValues ParseConfig(const std::vector<std::string>& lines);
 std::string FormatConfig(const SettingsValues& values);
 
 // Reads <config dir>/config into the store when it exists and can be read. A file that did
-// not read whole (unreadable, a fifth line other than "0" or "1", more than five lines) is
-// kept aside at the next save.
+// not read whole (unreadable, a fifth or seventh line other than "0" or "1", a sixth that
+// names no quality, more than seven lines) is kept aside at the next save.
 void LoadSettingsFromConfigFile();
 // Writes the store to <config dir>/config, creating the folder.
 StateWrite SaveSettingsToConfigFile();

@@ -3,6 +3,7 @@
 #include "model/site.h"
 #include "scrape/json_text.h"
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <array>
 #include <initializer_list>
@@ -85,6 +86,62 @@ std::string TimeOverlay(const QJsonObject& body) {
     return {};
 }
 
+// Styles of the badges and time overlays that mark a video, on the older rows and on lockups.
+struct MarkStyle {
+    std::string_view style;
+    bool VideoMarks::*mark;
+};
+
+constexpr std::array<MarkStyle, 7> kMarkStyles = {{
+    {"BADGE_STYLE_TYPE_LIVE_NOW", &VideoMarks::live},
+    {"LIVE", &VideoMarks::live},
+    {"THUMBNAIL_OVERLAY_BADGE_STYLE_LIVE", &VideoMarks::live},
+    {"UPCOMING", &VideoMarks::upcoming},
+    {"THUMBNAIL_OVERLAY_BADGE_STYLE_UPCOMING", &VideoMarks::upcoming},
+    {"BADGE_STYLE_TYPE_MEMBERS_ONLY", &VideoMarks::members_only},
+    {"BADGE_MEMBERS_ONLY", &VideoMarks::members_only},
+}};
+
+void MarkStyled(VideoMarks& marks, std::string_view style) {
+    for (const MarkStyle& known : kMarkStyles) {
+        if (style == known.style)
+            marks.*known.mark = true;
+    }
+}
+
+// "Premieres DATE_PLACEHOLDER" with the start time put in, as the site's pages show it.
+std::string UpcomingText(const QJsonValue& event) {
+    std::string text = TextAt(event, {"upcomingEventText"});
+    const qint64 start = QString::fromStdString(TextAt(event, {"startTime"})).toLongLong();
+    const std::string date =
+        start > 0 ? Utf8(QDateTime::fromSecsSinceEpoch(start).toString("d MMM yyyy, HH:mm"))
+                  : std::string();
+    const std::size_t at = text.find("DATE_PLACEHOLDER");
+    if (at != std::string::npos)
+        text.replace(at, std::string_view("DATE_PLACEHOLDER").size(), date);
+    if (text.empty() && !date.empty())
+        text = "Premieres " + date;
+    return text;
+}
+
+// The marks of a row of the older kinds: its badges, the style of its time overlay, an
+// upcoming event, and whether a playlist can play it.
+void ReadRowMarks(ytsrcblk& item, const QJsonObject& body) {
+    VideoMarks& marks = item.marks;
+    for (const QJsonValue& badge : At(body, {"badges"}).toArray())
+        MarkStyled(marks, TextAt(badge, {"metadataBadgeRenderer", "style"}));
+    for (const QJsonValue& overlay : At(body, {"thumbnailOverlays"}).toArray())
+        MarkStyled(marks, TextAt(overlay, {"thumbnailOverlayTimeStatusRenderer", "style"}));
+    if (const QJsonValue event = At(body, {"upcomingEventData"}); event.isObject()) {
+        marks.upcoming = true;
+        marks.premieres = UpcomingText(event);
+    }
+    if (At(body, {"isPlayable"}) == QJsonValue(false))
+        marks.unavailable = true;
+    if (marks.live)
+        marks.watching = item.meta_views;
+}
+
 std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style, Skipped&) {
     ytsrcblk item;
     item.code = TextAt(body, {"videoId"});
@@ -107,6 +164,7 @@ std::optional<ytsrcblk> ReadVideo(const QJsonObject& body, const RowStyle& style
     item.description = FirstTextAt(
         body, {{"detailedMetadataSnippets", "0", "snippetText"}, {"descriptionSnippet"}});
     SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
+    ReadRowMarks(item, body);
     return item;
 }
 
@@ -122,6 +180,8 @@ std::optional<ytsrcblk> ReadPlaylistVideo(const QJsonObject& body, const RowStyl
         item->meta_views = info[0];
     if (info.size() > 1)
         item->meta_age = info[1];
+    if (item->marks.live)
+        item->marks.watching = item->meta_views;
     return item;
 }
 
@@ -223,20 +283,36 @@ std::optional<ytsrcblk> ReadReelItem(const QJsonObject& body, const RowStyle& st
     return item;
 }
 
-// The text of the first badge on a lockup's picture: a video's length, a playlist's count.
-std::string LockupBadge(const QJsonValue& thumbnail) {
+// The text of the first badge on a lockup's picture (a video's length, a playlist's count),
+// with the marks its badges' styles give.
+std::string LockupBadge(const QJsonValue& thumbnail, VideoMarks& marks) {
+    std::string first;
     for (const QJsonValue& overlay : At(thumbnail, {"overlays"}).toArray()) {
         const QJsonArray badges =
             FirstAt(overlay, {{"thumbnailBottomOverlayViewModel", "badges"},
                               {"thumbnailOverlayBadgeViewModel", "thumbnailBadges"}})
                 .toArray();
         for (const QJsonValue& badge : badges) {
+            MarkStyled(marks, TextAt(badge, {"thumbnailBadgeViewModel", "badgeStyle"}));
             std::string text = TextAt(badge, {"thumbnailBadgeViewModel", "text"});
-            if (!text.empty())
-                return text;
+            if (first.empty())
+                first = std::move(text);
         }
     }
-    return {};
+    return first;
+}
+
+// Badge rows of a lockup's metadata ("Members only"), which MetadataRows leaves out.
+void ReadLockupBadgeRows(const QJsonValue& metadata, VideoMarks& marks) {
+    for (const QJsonValue& row :
+         At(metadata, {"metadata", "contentMetadataViewModel", "metadataRows"}).toArray()) {
+        for (const QJsonValue& badge : At(row, {"badges"}).toArray()) {
+            const QJsonValue body = At(badge, {"badgeViewModel"});
+            MarkStyled(marks, TextAt(body, {"badgeStyle"}));
+            if (TextAt(body, {"badgeText"}) == "Members only")
+                marks.members_only = true;
+        }
+    }
 }
 
 struct MetadataRow {
@@ -314,7 +390,13 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
                                                 {"contentImage", "collectionThumbnailViewModel",
                                                  "primaryThumbnail", "thumbnailViewModel"}});
     SetThumbnail(item, At(thumbnail, {"image", "sources"}), style);
-    (playlist ? item.video_count : item.duration) = LockupBadge(thumbnail);
+    (playlist ? item.video_count : item.duration) = LockupBadge(thumbnail, item.marks);
+    ReadLockupBadgeRows(metadata, item.marks);
+    if (item.marks.live)
+        item.marks.watching = item.meta_views;
+    // A premiere's row says when it starts where an upload's says its views.
+    if (item.marks.upcoming && item.meta_views.starts_with("Premieres"))
+        item.marks.premieres = item.meta_views;
     return item;
 }
 

@@ -1,5 +1,6 @@
 #include "scrape/modern_watch.h"
 
+#include "model/chapters.h"
 #include "model/layout.h"
 #include "model/site.h"
 #include "scrape/json_text.h"
@@ -8,12 +9,16 @@
 
 #include <QJsonArray>
 #include <array>
+#include <cmath>
 
 namespace kivo {
 
 namespace {
 
 constexpr std::size_t kMaxRelated = 20;
+
+// A chapter's start beyond this is no video's (a day has 86400).
+constexpr double kMaxStartSeconds = 1e7;
 
 struct VideoInfo {
     std::string title;
@@ -22,6 +27,7 @@ struct VideoInfo {
     std::string date;
     std::string text;
     std::string channel_url; // the uploader's channel
+    VideoMarks marks;
 };
 
 // The uploader's channel: its id where the owner names one, else its own address.
@@ -34,6 +40,24 @@ std::string OwnerChannel(const QJsonValue& owner) {
     return {};
 }
 
+// The marks the info renderer shows: a live stream's count of watchers, a premiere's date,
+// a badge for members.
+void ReadPrimaryMarks(VideoMarks& marks, const QJsonValue& primary, const std::string& date,
+                      const std::string& views) {
+    if (At(primary, {"viewCount", "videoViewCountRenderer", "isLive"}) == QJsonValue(true)) {
+        marks.live = true;
+        marks.watching = views;
+    }
+    if (date.starts_with("Premieres ") || date.starts_with("Scheduled for ")) {
+        marks.upcoming = true;
+        marks.premieres = date;
+    }
+    for (const QJsonValue& badge : At(primary, {"badges"}).toArray()) {
+        if (TextAt(badge, {"metadataBadgeRenderer", "style"}) == "BADGE_STYLE_TYPE_MEMBERS_ONLY")
+            marks.members_only = true;
+    }
+}
+
 VideoInfo FromWatchResults(const QJsonValue& watch) {
     VideoInfo info;
     for (const QJsonValue& entry : At(watch, {"results", "results", "contents"}).toArray()) {
@@ -42,6 +66,7 @@ VideoInfo FromWatchResults(const QJsonValue& watch) {
             info.title = TextAt(primary, {"title"});
             info.views = TextAt(primary, {"viewCount", "videoViewCountRenderer", "viewCount"});
             info.date = TextAt(primary, {"dateText"});
+            ReadPrimaryMarks(info.marks, primary, info.date, info.views);
         }
         const QJsonValue secondary = At(entry, {"videoSecondaryInfoRenderer"});
         if (secondary.isObject()) {
@@ -79,12 +104,8 @@ void FillFromDescriptionPanel(VideoInfo& info, const QJsonObject& data) {
 }
 
 // The HTML page's player data fills what the watch data left out.
-void FillFromPlayer(VideoInfo& info, std::string_view page) {
-    if (!info.title.empty() && !info.uploader.empty() && !info.views.empty() &&
-        !info.text.empty() && !info.channel_url.empty())
-        return;
-    const PageData player = ReadPageData(page, "ytInitialPlayerResponse");
-    const QJsonValue details = At(player.object, {"videoDetails"});
+void FillFromPlayer(VideoInfo& info, const QJsonObject& player) {
+    const QJsonValue details = At(player, {"videoDetails"});
     for (auto [value, key] :
          std::array{std::pair{&info.title, "title"}, std::pair{&info.uploader, "author"},
                     std::pair{&info.text, "shortDescription"}}) {
@@ -96,6 +117,100 @@ void FillFromPlayer(VideoInfo& info, std::string_view page) {
     if (const std::string id = TextAt(details, {"channelId"});
         info.channel_url.empty() && id.starts_with("UC"))
         info.channel_url = SiteOrigin() + "/channel/" + id;
+}
+
+// What the player data says of the video: live, upcoming, or not playable and why. The
+// site says "members" in the reason of a video for a channel's members.
+void ReadPlayerMarks(VideoMarks& marks, const QJsonObject& player) {
+    const QJsonValue details = At(player, {"videoDetails"});
+    if (At(details, {"isLive"}) == QJsonValue(true))
+        marks.live = true;
+    const QJsonValue playability = At(player, {"playabilityStatus"});
+    const std::string status = TextAt(playability, {"status"});
+    if (At(details, {"isUpcoming"}) == QJsonValue(true) || status == "LIVE_STREAM_OFFLINE") {
+        marks.upcoming = true;
+        const std::string slate =
+            TextAt(playability, {"liveStreamability", "liveStreamabilityRenderer", "offlineSlate",
+                                 "liveStreamOfflineSlateRenderer", "mainText"});
+        if (!slate.empty())
+            marks.premieres = slate;
+    }
+    if (status.empty() || status == "OK" || status == "LIVE_STREAM_OFFLINE")
+        return;
+    const std::string reason = FirstTextAt(
+        playability, {{"reason"}, {"errorScreen", "playerErrorMessageRenderer", "reason"}});
+    const std::string subreason =
+        TextAt(playability, {"errorScreen", "playerErrorMessageRenderer", "subreason"});
+    if (reason.find("members") != std::string::npos ||
+        subreason.find("members") != std::string::npos) {
+        marks.members_only = true;
+        return;
+    }
+    marks.unavailable = true;
+    marks.unavailable_reason = reason;
+}
+
+// A time of the page's data in whole seconds: a number, or a string of digits.
+std::optional<int> Seconds(const QJsonValue& value, double unit) {
+    bool ok = value.isDouble();
+    double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    number /= unit;
+    if (!std::isfinite(number) || number < 0 || number > kMaxStartSeconds)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+// An entry of the chapters panel: its start in seconds, or else as the time it shows.
+std::optional<Chapter> PanelChapter(const QJsonValue& entry) {
+    const QJsonValue body = At(entry, {"macroMarkersListItemRenderer"});
+    std::optional<int> start = Seconds(At(body, {"onTap", "watchEndpoint", "startTimeSeconds"}), 1);
+    if (!start)
+        start = ParseClock(TextAt(body, {"timeDescription"}));
+    if (!body.isObject() || !start)
+        return std::nullopt;
+    return Chapter{*start, TextAt(body, {"title"})};
+}
+
+// An entry of the player's bar of chapters, which counts in milliseconds.
+std::optional<Chapter> BarChapter(const QJsonValue& entry) {
+    const QJsonValue body = At(entry, {"chapterRenderer"});
+    const std::optional<int> start = Seconds(At(body, {"timeRangeStartMillis"}), 1000);
+    if (!body.isObject() || !start)
+        return std::nullopt;
+    return Chapter{*start, TextAt(body, {"title"})};
+}
+
+void ReadChapterList(const QJsonValue& list, std::optional<Chapter> (*read)(const QJsonValue&),
+                     std::vector<Chapter>& chapters) {
+    for (const QJsonValue& entry : list.toArray()) {
+        if (chapters.size() >= kMaxChapters)
+            return;
+        if (std::optional<Chapter> chapter = read(entry))
+            chapters.push_back(std::move(*chapter));
+    }
+}
+
+// The chapters the site lists: the chapters panel, else the player's bar of chapters.
+std::vector<Chapter> ListedChapters(const QJsonObject& data) {
+    std::vector<Chapter> chapters;
+    for (const QJsonValue& panel : At(data, {"engagementPanels"}).toArray()) {
+        ReadChapterList(At(panel, {"engagementPanelSectionListRenderer", "content",
+                                   "macroMarkersListRenderer", "contents"}),
+                        PanelChapter, chapters);
+        if (!chapters.empty())
+            return chapters;
+    }
+    const QJsonValue bar = At(data, {"playerOverlays", "playerOverlayRenderer",
+                                     "decoratedPlayerBarRenderer", "decoratedPlayerBarRenderer",
+                                     "playerBar", "multiMarkersPlayerBarRenderer", "markersMap"});
+    for (const QJsonValue& marker : bar.toArray()) {
+        ReadChapterList(At(marker, {"value", "chapters"}), BarChapter, chapters);
+        if (!chapters.empty())
+            break;
+    }
+    return chapters;
 }
 
 // The lines the classic watch page showed above the text, a blank line, then the text.
@@ -194,8 +309,17 @@ PageResult ReadModernWatch(std::string_view page, std::string_view code) {
 
     VideoInfo info = FromWatchResults(watch);
     FillFromDescriptionPanel(info, start.data);
-    if (!IsJsonBody(page))
-        FillFromPlayer(info, page);
+    int length = 0;
+    if (!IsJsonBody(page)) {
+        const PageData player = ReadPageData(page, "ytInitialPlayerResponse");
+        FillFromPlayer(info, player.object);
+        ReadPlayerMarks(info.marks, player.object);
+        length = Seconds(At(player.object, {"videoDetails", "lengthSeconds"}), 1).value_or(0);
+    }
+    result.marks = info.marks;
+    const std::vector<Chapter> listed = ListedChapters(start.data);
+    result.chapters =
+        OrderedChapters(listed.empty() ? ChaptersFromDescription(info.text) : listed, length);
     result.video_title = info.title;
     if (!start.titled && !info.title.empty())
         result.page_title = info.title + " - YouTube";

@@ -89,6 +89,20 @@ std::vector<std::string> ExpandUrls(const std::vector<std::string>& words,
     return out;
 }
 
+std::vector<std::string> ExpandPlayValues(const std::vector<std::string>& words,
+                                          const PlayValues& values) {
+    static constexpr std::string_view kStart = "{START}";
+    // Only digits of a number of ours ever stand where {START} stood.
+    const std::string start = values.start >= 0 ? std::to_string(values.start) : std::string();
+    std::vector<std::string> out;
+    for (const auto& word : words) {
+        if (start.empty() && word.find(kStart) != std::string::npos)
+            continue;
+        out.push_back(ReplaceAll(ReplaceAll(word, kStart, start), "{FORMAT}", values.format));
+    }
+    return out;
+}
+
 std::string ResolveProgram(const std::string& word) {
     if (word.empty())
         return {};

@@ -1,6 +1,7 @@
 #include "tools/command_start.h"
 
-#include "tools/command_line.h"
+#include "model/play_format.h"
+#include "model/settings.h"
 
 #include <QProcess>
 
@@ -52,10 +53,22 @@ std::optional<PreparedCommand> PrepareWords(const std::vector<std::string>& word
     return command;
 }
 
+PlayValues CurrentPlayValues(bool sound_only) {
+    const SettingsValues settings = SettingsStore::instance().get();
+    return {-1, YtdlFormat(settings.quality, settings.sound_only || sound_only)};
+}
+
 std::optional<PreparedCommand> PrepareCommand(const std::string& command_template,
                                               const std::vector<std::string>& urls,
                                               StartFailure* failure) {
-    return PrepareWords(ExpandUrls(SplitCommandLine(command_template), urls), failure);
+    return PrepareCommand(command_template, urls, CurrentPlayValues(), failure);
+}
+
+std::optional<PreparedCommand> PrepareCommand(const std::string& command_template,
+                                              const std::vector<std::string>& urls,
+                                              const PlayValues& values, StartFailure* failure) {
+    return PrepareWords(
+        ExpandUrls(ExpandPlayValues(SplitCommandLine(command_template), values), urls), failure);
 }
 
 bool StartPrepared(QProcess& proc, const PreparedCommand& command, StartFailure* failure,

@@ -2,6 +2,8 @@
 // Turning the words of a command template into a program and its arguments, and starting it
 // on a process, with what was tried and why it failed when it did.
 
+#include "tools/command_line.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,16 @@ std::string CommandText(const std::vector<std::string>& words);
 std::optional<PreparedCommand> PrepareWords(const std::vector<std::string>& words,
                                             StartFailure* failure = nullptr);
 
-// Splits the template, puts the URLs in and finds the program.
+// The values of a start from the beginning, in the quality Prefs sets; sound only when Prefs
+// or the caller says so.
+PlayValues CurrentPlayValues(bool sound_only = false);
+
+// Splits the template, puts the start, the format and the URLs in and finds the program.
+std::optional<PreparedCommand> PrepareCommand(const std::string& command_template,
+                                              const std::vector<std::string>& urls,
+                                              const PlayValues& values,
+                                              StartFailure* failure = nullptr);
+// The same with CurrentPlayValues().
 std::optional<PreparedCommand> PrepareCommand(const std::string& command_template,
                                               const std::vector<std::string>& urls,
                                               StartFailure* failure = nullptr);

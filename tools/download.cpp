@@ -38,7 +38,8 @@ bool StartDownloadOf(TAB& tab, const std::string& code, ProcessTable& table,
     ProcessTable::Run& run = *table.RunOf(index);
 
     const std::string url = WatchURL(code);
-    std::vector<std::string> words = SplitCommandLine(SettingsStore::instance().ydl());
+    std::vector<std::string> words =
+        ExpandPlayValues(SplitCommandLine(SettingsStore::instance().ydl()), CurrentPlayValues());
     for (auto& word : words)
         word = ReplaceAll(ReplaceAll(word, "{URL}", url), "{TARGET}", chosen_path);
 

@@ -18,8 +18,8 @@ class ProcessTable;
 std::string SuggestedFileName(std::string_view video_title);
 
 // Makes the folder of chosen_path the current directory, takes a capturing entry, empties
-// download_log and starts YDL with {URL} and {TARGET} put in. before_start runs just before
-// the process starts (the main window disables Download and clears and shows its window).
+// download_log and starts YDL with {URL}, {TARGET} and {FORMAT} put in. before_start runs just
+// before the process starts (the main window disables Download and clears and shows its window).
 // Returns false when the downloader could not be started (the window says so; failure,
 // when given, says what was tried).
 bool StartDownload(TAB& tab, ProcessTable& table, const std::string& chosen_path,

@@ -23,11 +23,11 @@ std::optional<std::vector<std::string>> PlaylistUrlsFrom(const TAB& tab, std::si
 }
 
 PlayOutcome PlayList(TAB& tab, ProcessTable& table, const std::vector<std::string>& urls,
-                     StartFailure* failure) {
+                     StartFailure* failure, const PlayValues& values = CurrentPlayValues()) {
     int index = table.AcquireProcess(false, tab.id);
     tab.player_proc = index;
     ProcessTable::Run& run = *table.RunOf(index);
-    auto command = PrepareCommand(SettingsStore::instance().cmd(), urls, failure);
+    auto command = PrepareCommand(SettingsStore::instance().cmd(), urls, values, failure);
     if (command) {
         run.command = command->text;
         run.started = StartPrepared(*table.Process(index), *command, failure);
@@ -85,6 +85,13 @@ PlayOutcome PlayAllFromThisVideo(TAB& tab, ProcessTable& table, StartFailure* fa
 PlayOutcome PlayVideo(TAB& tab, ProcessTable& table, const std::string& code,
                       StartFailure* failure) {
     return PlayList(tab, table, {WatchURL(code)}, failure);
+}
+
+PlayOutcome PlayVideoWith(TAB& tab, ProcessTable& table, const std::string& code,
+                          const PlayChoice& choice, StartFailure* failure) {
+    PlayValues values = CurrentPlayValues(choice.sound_only);
+    values.start = choice.start;
+    return PlayList(tab, table, {WatchURL(code)}, failure, values);
 }
 
 void Stop(const TAB& tab, ProcessTable& table) {

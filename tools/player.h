@@ -38,6 +38,18 @@ PlayOutcome PlayAllFromThisVideo(TAB& tab, ProcessTable& table, StartFailure* fa
 PlayOutcome PlayVideo(TAB& tab, ProcessTable& table, const std::string& code,
                       StartFailure* failure = nullptr);
 
+// How one start plays besides what Prefs says: from a second (below 0 from the beginning),
+// and sound only for this video.
+struct PlayChoice {
+    int start = -1;
+    bool sound_only = false;
+};
+
+// Another video, or the tab's own (code = tab.video_code), as the tab's player, the way the
+// choice says. A template without {START} plays from the beginning.
+PlayOutcome PlayVideoWith(TAB& tab, ProcessTable& table, const std::string& code,
+                          const PlayChoice& choice, StartFailure* failure = nullptr);
+
 // Ends the tab's player (SIGTERM, then SIGKILL). The buttons follow at the next watcher tick.
 void Stop(const TAB& tab, ProcessTable& table);
 

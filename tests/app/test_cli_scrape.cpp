@@ -90,6 +90,10 @@ private slots:
     void modernListing_data();
     void modernListing();
     void modernWatchInMix();
+    void watchChapters();
+    void comments_data();
+    void comments();
+    void commentsUsage();
     void kindsAndExplain();
     void blockedPageHasReason();
     void rowChunksShareOneFetch();
@@ -377,6 +381,97 @@ void TestCliScrape::modernWatchInMix() {
     QCOMPARE(json["items"].toArray().size(), 20);
     QVERIFY(json["description"].toString().startsWith(
         "Free To Use \u2014 royalty free music, no copyright\n1,375,261 views\n"));
+}
+
+void TestCliScrape::watchChapters() {
+    Run run =
+        RunCli({"watch", "ud9d5cMDP_0", Fixture("modern/next-api-watch-chapters-2026-06.json")});
+    QCOMPARE(run.exit_code, 0);
+    const QJsonObject json = run.json();
+    const QJsonArray chapters = json["chapters"].toArray();
+    QCOMPARE(chapters.size(), 7);
+    QCOMPARE(chapters[1].toObject()["start"].toInt(), 164);
+    QCOMPARE(chapters[1].toObject()["title"].toString(), QString("Was ist Vitamin D?"));
+    QCOMPARE(json["live"], QJsonValue(false));
+    QCOMPARE(json["upcoming"], QJsonValue(false));
+}
+
+// The comments of a watch page of today: its token POSTed, then the answer printed; --sort
+// newest takes the sort menu's other token, --replies the replies' token of a comment.
+void TestCliScrape::comments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first_author");
+    QTest::addColumn<QString>("message");
+    const QString code = "xaQJbozY_Is";
+    QTest::newRow("top") << QStringList{"comments", code} << 0 << 20 << "@kurzgesagt"
+                         << "";
+    QTest::newRow("newest") << QStringList{"comments", "--sort", "newest", code} << 0 << 0 << ""
+                            << "newest answer";
+    QTest::newRow("replies of the pinned comment")
+        << QStringList{"comments", "--replies", "UgwSOM0QHBLysE3vZE54AaABAg", code} << 0 << 10
+        << "@andrefarfan4372"
+        << "";
+    QTest::newRow("replies of a comment without any")
+        << QStringList{"comments", "--replies", "UgxtttPCLaBak6lCXPB4AaABAg", code} << 1 << -1 << ""
+        << "";
+    QTest::newRow("saved answer") << QStringList{"comments", "--file",
+                                                 Fixture("modern/next-api-comments-2026-01.json")}
+                                  << 0 << 20 << "@kurzgesagt"
+                                  << "";
+    QTest::newRow("comments turned off") << QStringList{"comments", "offvideo"} << 0 << 0 << ""
+                                         << "Comments are turned off.";
+}
+
+void TestCliScrape::comments() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exit_code);
+    QFETCH(int, count);
+    QFETCH(QString, first_author);
+    QFETCH(QString, message);
+    const QString next = "/youtubei/v1/next?prettyPrint=false";
+    site_.setBody("/watch?v=xaQJbozY_Is",
+                  ReadFile(Fixture("modern/next-api-watch-with-comments-token-2026-01.json")));
+    site_.setBody("/watch?v=offvideo",
+                  "{\"contents\": {\"twoColumnWatchNextResults\": {\"results\": {\"results\": "
+                  "{\"contents\": [{\"itemSectionRenderer\": {\"sectionIdentifier\": "
+                  "\"comment-item-section\", \"contents\": [{\"messageRenderer\": {\"text\": "
+                  "{\"simpleText\": \"Comments are turned off.\"}}}]}}]}}}}}");
+    site_.setPostAnswer(
+        next, "Eg0SC3hhUUpib3pZX0lzGAYyJSIRIgt4YVFKYm96WV9JczAAeAJCEGNvbW1lbnRzLXNlY3Rpb24",
+        ReadFile(Fixture("modern/next-api-comments-2026-01.json")));
+    site_.setPostAnswer(next, "Eg0SC3hhUUpib3pZX0lzGAYyOCIRIgt4YVFKYm96WV9JczABeAIwAUIh",
+                        "{\"onResponseReceivedEndpoints\": [{\"reloadContinuationItemsCommand\": "
+                        "{\"continuationItems\": [{\"messageRenderer\": {\"text\": "
+                        "{\"simpleText\": \"newest answer\"}}}]}}]}");
+    site_.setPostAnswer(next, "Eg0SC3hhUUpib3pZX0lzGAYygwEaUBIaVWd3U09NMFFIQkx5c0UzdlpFNTRBYUF",
+                        ReadFile(Fixture("modern/next-api-comment-replies-2026-01.json")));
+    Run run = RunCli(args);
+    QCOMPARE(run.exit_code, exit_code);
+    if (count < 0) {
+        QVERIFY(run.err.contains("has no replies"));
+        return;
+    }
+    const QJsonObject json = run.json();
+    QCOMPARE(json["ok"], QJsonValue(true));
+    const QJsonArray comments = json["comments"].toArray();
+    QCOMPARE(comments.size(), count);
+    QCOMPARE(json["message"].toString(), message);
+    if (count == 0)
+        return;
+    const QJsonObject first = comments[0].toObject();
+    QCOMPARE(first["author"].toString(), first_author);
+    for (const char* key : {"id", "text", "likes", "age", "replies", "replies_token"})
+        QVERIFY2(first[key].isString(), key);
+    QVERIFY(first["pinned"].isBool() && first["hearted"].isBool());
+    QVERIFY(!json["next_token"].toString().isEmpty());
+}
+
+void TestCliScrape::commentsUsage() {
+    QCOMPARE(RunCli({"comments"}).exit_code, 2);
+    QCOMPARE(RunCli({"comments", "--sort", "oldest", "abc"}).exit_code, 2);
+    QCOMPARE(RunCli({"comments", "--file", "x", "abc"}).exit_code, 2);
 }
 
 // Each item says what it leads to; --explain names what the reader passed over.

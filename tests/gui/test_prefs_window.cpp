@@ -139,14 +139,15 @@ private slots:
         w.UEDL->setChecked(false);
         QVERIFY(!SettingsStore::instance().useExtDownloader());
         QTest::keyClicks(w.CMD, "x");
-        QCOMPARE(SettingsStore::instance().cmd(), std::string("/usr/bin/mpv {URL}x"));
+        QCOMPARE(SettingsStore::instance().cmd(),
+                 std::string("/usr/bin/mpv --ytdl-format={FORMAT} {URL}x"));
         w.TMP->setText("/elsewhere/");
         QCOMPARE(SettingsStore::instance().tmp(), std::string("/elsewhere/"));
         // Nothing was saved by editing.
         QVERIFY(!QFile::exists(ConfigPath()));
     }
 
-    void saveAppendsSlashAndWritesFiveLines() {
+    void saveAppendsSlashAndWritesEveryLine() {
         QTemporaryDir cache;
         TForm3 w;
         const QString dir = cache.filePath("c");
@@ -156,9 +157,10 @@ private slots:
         w.Button1Click();
         QCOMPARE(w.TMP->text(), dir + "/");
         QCOMPARE(SettingsStore::instance().tmp(), (dir + "/").toStdString());
-        QCOMPARE(ReadFile(ConfigPath()), (dir + "/\n/usr/bin/mpv {URL}\ndl%0A{URL}\n"
-                                                "/usr/bin/wget -O {TARGET} {URL}\n1\n")
-                                             .toUtf8());
+        QCOMPARE(ReadFile(ConfigPath()),
+                 (dir + "/\n/usr/bin/mpv --ytdl-format={FORMAT} {URL}\ndl%0A{URL}\n"
+                        "/usr/bin/wget -O {TARGET} {URL}\n1\nbest\n0\n")
+                     .toUtf8());
         QVERIFY(!w.Label6->isHidden());
         QVERIFY(!w.Label7->isHidden());
         QVERIFY(w.Label4->isHidden());

@@ -95,11 +95,11 @@ private slots:
     }
 
     void configRoundTrip() {
-        SettingsValues s{"/x/", "c \"q\"", "y", "e", true};
+        SettingsValues s{"/x/", "c \"q\"", "y", "e", true, 1440, true};
         QCOMPARE(ParseConfig(SplitLines(FormatConfig(s))), s);
         s.cmd = "two\nlines";
         auto lines = SplitLines(FormatConfig(s));
-        QCOMPARE(lines.size(), std::size_t(5));
+        QCOMPARE(lines.size(), std::size_t(7));
         QCOMPARE(QString::fromStdString(lines[1]), QString("two%0Alines"));
     }
 

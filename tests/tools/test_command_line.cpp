@@ -144,6 +144,34 @@ private slots:
         QCOMPARE(ToList(ExpandUrls(FromList(words), FromList(urls))), result);
     }
 
+    void expandPlayValues_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("result");
+        const QString format = "bestvideo[height<=?720]+bestaudio/best[height<=?720]";
+        QTest::newRow("no placeholders")
+            << QStringList{"mpv", "--fs", "{URL}"} << 90 << QStringList{"mpv", "--fs", "{URL}"};
+        QTest::newRow("start and format")
+            << QStringList{"mpv", "--start={START}", "--ytdl-format={FORMAT}", "{URL}"} << 83
+            << QStringList{"mpv", "--start=83", "--ytdl-format=" + format, "{URL}"};
+        QTest::newRow("start 0 is a start")
+            << QStringList{"mpv", "--start={START}"} << 0 << QStringList{"mpv", "--start=0"};
+        QTest::newRow("no start leaves the word out, not the format")
+            << QStringList{"mpv", "--start={START}", "-f", "{FORMAT}"} << -1
+            << QStringList{"mpv", "-f", format};
+        QTest::newRow("a negative start is none")
+            << QStringList{"mpv", "x{START}y{START}"} << -5 << QStringList{"mpv"};
+        QTest::newRow("inserted text is not rescanned")
+            << QStringList{"{START}{FORMAT}"} << 7 << QStringList{"7" + format};
+    }
+    void expandPlayValues() {
+        QFETCH(QStringList, words);
+        QFETCH(int, start);
+        QFETCH(QStringList, result);
+        const PlayValues values{start, "bestvideo[height<=?720]+bestaudio/best[height<=?720]"};
+        QCOMPARE(ToList(ExpandPlayValues(FromList(words), values)), result);
+    }
+
     void resolveProgram() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -81,6 +81,24 @@ private slots:
                  QDir(dir.filePath("out dir")).canonicalPath());
     }
 
+    // The downloader gets the quality Prefs sets; it has no start to put in.
+    void formatReachesTheDownloader() {
+        QTemporaryDir dir;
+        test::RecordingScript script(dir.filePath("ydl"), dir.filePath("rec"));
+        SettingsStore::instance().setYdl(
+            ("'" + script.path() + "' -f {FORMAT} --x={START} {URL}").toStdString());
+        SettingsStore::instance().setQuality(360);
+        ProcessTable table;
+        TAB tab = VideoTab(7, "abc", "t");
+        const bool started = StartDownload(tab, table, dir.filePath("f").toStdString());
+        SettingsStore::instance().setQuality(0);
+        QVERIFY(started);
+        QVERIFY(script.WaitForRecord());
+        QCOMPARE(script.Arguments(),
+                 (QStringList{"-f", "bestvideo[height<=?360]+bestaudio/best[height<=?360]",
+                              kOrigin + "/watch?v=abc"}));
+    }
+
     void withoutTargetStillStarts() {
         QTemporaryDir dir;
         test::RecordingScript script(dir.filePath("ydl"), dir.filePath("rec"));

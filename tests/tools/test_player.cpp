@@ -80,6 +80,50 @@ private slots:
         QCOMPARE(script.Arguments(), args);
     }
 
+    // A chapter's start and "sound only" reach the player as {START} and {FORMAT}; Play starts
+    // from the beginning in the quality Prefs sets.
+    void startAndFormat_data() {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("pref_sound_only");
+        QTest::addColumn<int>("start"); // -2: Play, not PlayVideoWith
+        QTest::addColumn<bool>("sound_only");
+        QTest::addColumn<QStringList>("args");
+        const QString url = Watch("abc");
+        const QString best = "bestvideo+bestaudio/best";
+        QTest::newRow("Play, best") << 0 << false << -2 << false << QStringList{"-f", best, url};
+        QTest::newRow("Play, Prefs says sound only")
+            << 720 << true << -2 << false << QStringList{"-f", "bestaudio/best", url};
+        QTest::newRow("from a chapter, at most 480 lines")
+            << 480 << false << 164 << false
+            << QStringList{"--start=164", "-f",
+                           "bestvideo[height<=?480]+bestaudio/best[height<=?480]", url};
+        QTest::newRow("sound only for this video")
+            << 1080 << false << -1 << true << QStringList{"-f", "bestaudio/best", url};
+    }
+    void startAndFormat() {
+        QFETCH(int, quality);
+        QFETCH(bool, pref_sound_only);
+        QFETCH(int, start);
+        QFETCH(bool, sound_only);
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        test::RecordingScript script(dir.filePath("player"), dir.filePath("rec"));
+        SettingsStore::instance().setCmd(
+            ("'" + script.path() + "' --start={START} -f {FORMAT} {URL}").toStdString());
+        SettingsStore::instance().setQuality(quality);
+        SettingsStore::instance().setSoundOnly(pref_sound_only);
+        ProcessTable table;
+        TAB tab = VideoTab(1, "abc");
+        const PlayOutcome outcome =
+            start == -2 ? Play(tab, table)
+                        : PlayVideoWith(tab, table, "abc", PlayChoice{start, sound_only});
+        SettingsStore::instance().setQuality(0);
+        SettingsStore::instance().setSoundOnly(false);
+        QCOMPARE(outcome, PlayOutcome::Started);
+        QVERIFY(script.WaitForRecord());
+        QCOMPARE(script.Arguments(), args);
+    }
+
     void playAllUrls_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("from_here");
