@@ -3,6 +3,7 @@
 #include "model/continuation.h"
 #include "model/search_filters.h"
 #include "model/site.h"
+#include "scrape/channel_header.h"
 #include "scrape/json_text.h"
 #include "scrape/modern_rows.h"
 #include "scrape/page_data.h"
@@ -117,6 +118,7 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
     CollectRows(ListRoots(data), style, kMaxPageRows, list);
     result.skipped = list.skipped;
     result.correction = std::move(list.correction);
+    result.channel = ReadChannelHeader(data);
 
     const std::string search_text = from ? from->search_text : QueryFromAddress(address);
     if (!start.titled) {

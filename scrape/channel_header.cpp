@@ -1,0 +1,100 @@
+#include "scrape/channel_header.h"
+
+#include "model/site.h"
+#include "scrape/json_text.h"
+
+#include <QJsonArray>
+#include <array>
+#include <string_view>
+
+namespace kivo {
+
+namespace {
+
+// The tabs KIVO shows, by the last step of their address: the titles are in the page's
+// language. Home holds shelves, and the others hold no rows KIVO reads.
+struct TabKind {
+    std::string_view step;
+    std::string_view title; // when the page gives none
+};
+constexpr std::array<TabKind, 4> kTabKinds = {{
+    {"videos", "Videos"},
+    {"shorts", "Shorts"},
+    {"streams", "Live"},
+    {"playlists", "Playlists"},
+}};
+
+// The texts of the header's metadata rows, as the view model of today has them.
+std::vector<std::string> HeaderParts(const QJsonObject& data) {
+    std::vector<std::string> parts;
+    const QJsonValue rows =
+        At(data, {"header", "pageHeaderRenderer", "content", "pageHeaderViewModel", "metadata",
+                  "contentMetadataViewModel", "metadataRows"});
+    for (const QJsonValue& row : rows.toArray())
+        for (const QJsonValue& part : At(row, {"metadataParts"}).toArray())
+            parts.push_back(TextAt(part, {"text"}));
+    return parts;
+}
+
+std::string PartWith(const std::vector<std::string>& parts, bool (*matches)(std::string_view)) {
+    for (const std::string& part : parts)
+        if (matches(part))
+            return part;
+    return {};
+}
+
+bool IsHandle(std::string_view text) {
+    return text.starts_with('@');
+}
+
+bool IsSubscriberCount(std::string_view text) {
+    return text.find("subscriber") != std::string_view::npos;
+}
+
+std::vector<ChannelTab> Tabs(const QJsonObject& data) {
+    std::vector<ChannelTab> tabs;
+    for (const QJsonValue& tab :
+         At(data, {"contents", "twoColumnBrowseResultsRenderer", "tabs"}).toArray()) {
+        const QJsonValue body = At(tab, {"tabRenderer"});
+        const std::string path =
+            TextAt(body, {"endpoint", "commandMetadata", "webCommandMetadata", "url"});
+        if (!path.starts_with("/@") && !path.starts_with("/channel/"))
+            continue;
+        const std::string_view step = std::string_view(path).substr(path.rfind('/') + 1);
+        for (const TabKind& kind : kTabKinds) {
+            if (step != kind.step)
+                continue;
+            std::string title = TextAt(body, {"title"});
+            tabs.push_back({title.empty() ? std::string(kind.title) : std::move(title),
+                            SiteOrigin() + path, At(body, {"selected"}).toBool()});
+        }
+    }
+    return tabs;
+}
+
+} // namespace
+
+ChannelHeader ReadChannelHeader(const QJsonObject& data) {
+    ChannelHeader header;
+    const QJsonValue old = At(data, {"header", "c4TabbedHeaderRenderer"});
+    // A playlist's page has a page header too: only a channel's metadata makes a channel.
+    header.name = FirstTextAt(data, {{"metadata", "channelMetadataRenderer", "title"},
+                                     {"header", "c4TabbedHeaderRenderer", "title"}});
+    if (header.name.empty())
+        return header;
+    const std::vector<std::string> parts = HeaderParts(data);
+    header.handle = PartWith(parts, IsHandle);
+    if (header.handle.empty())
+        header.handle = TextAt(old, {"channelHandleText"});
+    const std::string vanity =
+        TextAt(data, {"metadata", "channelMetadataRenderer", "vanityChannelUrl"});
+    if (header.handle.empty() && vanity.find("/@") != std::string::npos)
+        header.handle = vanity.substr(vanity.find("/@") + 1);
+    header.subscribers = PartWith(parts, IsSubscriberCount);
+    if (header.subscribers.empty())
+        header.subscribers = TextAt(old, {"subscriberCountText"});
+    header.tabs = Tabs(data);
+    return header;
+}
+
+} // namespace kivo
