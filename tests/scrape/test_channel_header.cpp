@@ -8,17 +8,11 @@
 #include <QtTest>
 
 using namespace kivo;
+using kivo::test::ModernFixture;
 
 namespace {
 
 const char* const kOrigin = "https://www.youtube.com";
-
-std::string Modern(const QString& name) {
-    const QByteArray bytes = kivo::test::ReadBytes(KIVO_TEST_DIR "/fixtures/modern/" + name);
-    if (bytes.isEmpty())
-        qFatal("cannot read fixture %s", qPrintable(name));
-    return bytes.toStdString();
-}
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
@@ -107,7 +101,8 @@ private slots:
         QFETCH(QString, handle);
         QFETCH(QString, subscribers);
         QFETCH(QString, tabs);
-        const PageResult r = ReadListingPage(Modern(file), kOrigin + std::string("/@x/videos"));
+        const PageResult r =
+            ReadListingPage(ModernFixture(file), kOrigin + std::string("/@x/videos"));
         QCOMPARE(Q(r.channel.name), name);
         QCOMPARE(Q(r.channel.handle), handle);
         QCOMPARE(Q(r.channel.subscribers), subscribers);
@@ -116,15 +111,17 @@ private slots:
 
     // Every tab opens as a listing at its own address, and its page reads into rows.
     void everyTabReads() {
-        const PageResult home = ReadListingPage(Modern("browse-api-channel-live-2026-05.json"),
-                                                kOrigin + std::string("/@JeffGeerling/streams"));
+        const PageResult home =
+            ReadListingPage(ModernFixture("browse-api-channel-live-2026-05.json"),
+                            kOrigin + std::string("/@JeffGeerling/streams"));
         QCOMPARE(home.channel.tabs.size(), std::size_t(4));
         for (const ChannelTab& tab : home.channel.tabs) {
             const Entry entry = ClassifyEntry(tab.address);
             QVERIFY(!entry.is_video);
             QCOMPARE(Q(entry.address), Q(tab.address));
             const QString step = Q(tab.address).section('/', -1);
-            const PageResult page = ReadListingPage(Modern(kTabFixtures.value(step)), tab.address);
+            const PageResult page =
+                ReadListingPage(ModernFixture(kTabFixtures.value(step)), tab.address);
             QVERIFY2(!page.failed && !page.items.empty(), qPrintable(step));
             const ItemKind kind = step == "shorts"      ? ItemKind::Short
                                   : step == "playlists" ? ItemKind::Playlist

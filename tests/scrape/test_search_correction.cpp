@@ -10,16 +10,9 @@
 #include <QtTest>
 
 using namespace kivo;
+using kivo::test::ModernFixture;
 
 namespace {
-
-std::string Modern(const char* name) {
-    const QByteArray bytes =
-        kivo::test::ReadBytes(QStringLiteral(KIVO_TEST_DIR "/fixtures/modern/") + name);
-    if (bytes.isEmpty())
-        qFatal("cannot read fixture %s", name);
-    return bytes.toStdString();
-}
 
 QByteArray B(const std::string& s) {
     return QByteArray::fromStdString(s);
@@ -49,7 +42,8 @@ private slots:
 
     void showingResultsFor() {
         const std::string asked = FilteredSearchURL("pewdeipie", Videos());
-        const PageResult r = ReadListingPage(Modern("search-api-corrected-2026-01.json"), asked);
+        const PageResult r =
+            ReadListingPage(ModernFixture("search-api-corrected-2026-01.json"), asked);
         QVERIFY(!r.failed);
         QCOMPARE(r.items.size(), std::size_t(20));
         QVERIFY(!r.skipped.contains("showingResultsForRenderer"));
@@ -118,7 +112,7 @@ private slots:
 
     // The ">" of a filtered search goes on with its filters, and so does every page after it.
     void furtherPagesKeepTheFilters() {
-        const std::string page = Modern("search-api-cirque-2026-01.json");
+        const std::string page = ModernFixture("search-api-cirque-2026-01.json");
         std::string address = FilteredSearchURL("cirque du soleil", Videos());
         for (int step = 0; step < 2; ++step) {
             const PageResult r = ReadListingPage(page, address);
