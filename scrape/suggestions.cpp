@@ -65,12 +65,15 @@ std::vector<std::string> ReadSuggestions(std::string_view answer) {
 
 SuggestionAnswer FetchSuggestions(const PageSource& source, std::string_view text,
                                   const std::atomic<bool>* abort) {
-    SuggestionAnswer answer{std::string(text), {}};
+    SuggestionAnswer answer;
+    answer.text = text;
     PageRequest request;
     request.address = SuggestURL(text);
     request.bypass_cache = true;
     request.time_limit = kSuggestionTimeLimit;
     const FetchResult fetched = source.Fetch(request, abort);
+    answer.status = fetched.status;
+    answer.reason = fetched.reason;
     if (fetched.status == 200)
         answer.suggestions = ReadSuggestions(fetched.text);
     return answer;

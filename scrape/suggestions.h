@@ -33,6 +33,8 @@ std::vector<std::string> ReadSuggestions(std::string_view answer);
 struct SuggestionAnswer {
     std::string text; // what was asked: an answer for an older text is dropped by its caller
     std::vector<std::string> suggestions;
+    int status = 0;     // of the fetch, as FetchResult has it: 200 when the service answered
+    std::string reason; // why it did not, one short line
 };
 
 // Asks the service through source for at most kSuggestionTimeLimit. source is the built-in
