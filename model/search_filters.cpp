@@ -222,9 +222,10 @@ std::optional<SearchFilters> FiltersFromParam(std::string_view sp) {
         return std::nullopt;
     const std::string_view bytes(decoded.decoded.constData(), std::size_t(decoded.decoded.size()));
     SearchFilters filters;
-    // Only a value this encoder writes byte for byte: the site understands more than the table
-    // holds, and a value read half would be shown as filters it does not apply.
-    if (!ReadFields(bytes, true, filters) || filters.Empty() || Message(filters) != bytes)
+    // Only a value this encoder writes character for character: the site understands more
+    // than the table holds, and a value read half would be shown as filters it does not apply.
+    // Base64 can write the same bytes in more than one way, so the text itself is compared.
+    if (!ReadFields(bytes, true, filters) || PercentDecode(SearchParam(filters)) != text)
         return std::nullopt;
     return filters;
 }

@@ -135,6 +135,7 @@ private slots:
         QTest::newRow("only the trailing field") << QByteArray("8AEB");
         QTest::newRow("message longer than the bytes") << QByteArray("Egk");
         QTest::newRow("unending varint") << QByteArray("__________8%3D");
+        QTest::newRow("the same bytes in other base64") << QByteArray("EgIQA_ABAf%3D%3D");
         QTest::newRow("standard base64 slash") << QByteArray("EgIQA/ABAQ%3D%3D");
         QTest::newRow("not base64") << QByteArray("%%%!");
         QTest::newRow("empty") << QByteArray();
