@@ -1,6 +1,7 @@
 #include "scrape/channel_header.h"
 
 #include "model/site.h"
+#include "model/web_address.h"
 #include "scrape/json_text.h"
 
 #include <QJsonArray>
@@ -51,6 +52,19 @@ bool IsSubscriberCount(std::string_view text) {
     return text.find("subscriber") != std::string_view::npos;
 }
 
+// "@name" of "http://www.youtube.com/@name"; empty for an address without a handle.
+std::string HandleIn(const std::string& address) {
+    const std::size_t at = address.find("/@");
+    return at == std::string::npos ? std::string() : address.substr(at + 1);
+}
+
+std::string FirstNonEmpty(std::initializer_list<std::string> texts) {
+    for (const std::string& text : texts)
+        if (!text.empty())
+            return text;
+    return {};
+}
+
 std::vector<ChannelTab> Tabs(const QJsonObject& data) {
     std::vector<ChannelTab> tabs;
     for (const QJsonValue& tab :
@@ -66,7 +80,7 @@ std::vector<ChannelTab> Tabs(const QJsonObject& data) {
                 continue;
             std::string title = TextAt(body, {"title"});
             tabs.push_back({title.empty() ? std::string(kind.title) : std::move(title),
-                            SiteOrigin() + path, At(body, {"selected"}).toBool()});
+                            SiteOrigin() + EscapeUrlText(path), At(body, {"selected"}).toBool()});
         }
     }
     return tabs;
@@ -82,17 +96,14 @@ ChannelHeader ReadChannelHeader(const QJsonObject& data) {
                                      {"header", "c4TabbedHeaderRenderer", "title"}});
     if (header.name.empty())
         return header;
+    // Today's header keeps the handle and the count among its metadata parts, that of 2024
+    // in fields of their own; the channel's own address names the handle too.
     const std::vector<std::string> parts = HeaderParts(data);
-    header.handle = PartWith(parts, IsHandle);
-    if (header.handle.empty())
-        header.handle = TextAt(old, {"channelHandleText"});
-    const std::string vanity =
-        TextAt(data, {"metadata", "channelMetadataRenderer", "vanityChannelUrl"});
-    if (header.handle.empty() && vanity.find("/@") != std::string::npos)
-        header.handle = vanity.substr(vanity.find("/@") + 1);
-    header.subscribers = PartWith(parts, IsSubscriberCount);
-    if (header.subscribers.empty())
-        header.subscribers = TextAt(old, {"subscriberCountText"});
+    header.handle = FirstNonEmpty(
+        {PartWith(parts, IsHandle), TextAt(old, {"channelHandleText"}),
+         HandleIn(TextAt(data, {"metadata", "channelMetadataRenderer", "vanityChannelUrl"}))});
+    header.subscribers =
+        FirstNonEmpty({PartWith(parts, IsSubscriberCount), TextAt(old, {"subscriberCountText"})});
     header.tabs = Tabs(data);
     return header;
 }

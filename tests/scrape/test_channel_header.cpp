@@ -154,6 +154,11 @@ private slots:
         QCOMPARE(Q(r.channel.handle), QString());
         QCOMPARE(TabLine(r.channel), QString("*Videos /channel/UCabc/videos"));
         QCOMPARE(Q(ClassifyEntry(r.channel.tabs[0].address).address), Q(r.channel.tabs[0].address));
+
+        // A header without the handle among its parts: the channel's own address names it.
+        page.replace("\"title\": \"No Handle\"",
+                     "\"title\": \"V\", \"vanityChannelUrl\": \"http://www.youtube.com/@vanity\"");
+        QCOMPARE(Q(ReadListingPage(page.toStdString(), "x").channel.handle), QString("@vanity"));
     }
 };
 
