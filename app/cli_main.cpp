@@ -107,16 +107,14 @@ const std::vector<Command>& Commands() {
           "--date=", "--type=", "--length=", "--feature=", "--sort=", "--page="},
          {"TEXT"},
          1,
-         {"usage: kivo-cli search [--thumbs] [--bypass] [--date today|week|month|year]\n"
-          "                       [--type video|channel|playlist|movie]\n"
-          "                       [--length short|medium|long] [--feature NAME]...\n"
-          "                       [--sort relevance|views] [--page N] TEXT\n",
+         {"usage: kivo-cli search [--thumbs] [--bypass] [--date D] [--type T] [--length L] "
+          "[--feature F]... [--sort S] [--page N] TEXT\n",
           "\nSearches the site for TEXT and scrapes a result page, fetched through the page\n"
           "cache. The filters and the sort order go into the address as the site's sp\n"
           "parameter, as the window sends them.\n\n",
           kThumbsBypass,
-          "  --date D     uploaded today, this week, this month or this year\n"
-          "  --type T     only videos, channels, playlists or movies\n"
+          "  --date D     today, week, month or year: uploaded within it\n"
+          "  --type T     video, channel, playlist or movie: only results of that kind\n"
           "  --length L   short (under 4 minutes), medium (4 to 20) or long (over 20)\n"
           "  --feature F  live, 4k, hd, subtitles, creative-commons, 360, vr180, hdr, 3d,\n"
           "               location or purchased; may be given more than once\n"
