@@ -114,8 +114,8 @@ const std::vector<Command>& Commands() {
           "parameter, as the window sends them.\n\n",
           kThumbsBypass,
           "  --date D     today, week, month or year: uploaded within it\n"
-          "  --type T     video, channel, playlist or movie: only results of that kind\n"
-          "  --length L   short (under 4 minutes), medium (4 to 20) or long (over 20)\n"
+          "  --type T     video, channel, playlist, movie or shorts: only results of that kind\n"
+          "  --length L   short (under 3 minutes), medium (3 to 20) or long (over 20)\n"
           "  --feature F  live, 4k, hd, subtitles, creative-commons, 360, vr180, hdr, 3d,\n"
           "               location or purchased; may be given more than once\n"
           "  --sort S     relevance (the default) or views\n"

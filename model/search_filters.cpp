@@ -32,9 +32,11 @@ constexpr FilterOption kOptions[] = {
     {Type, "channel", "Channel", 2, 2},
     {Type, "playlist", "Playlist", 2, 3},
     {Type, "movie", "Movie", 2, 4},
+    {Type, "shorts", "Shorts", 2, 9},
     {Length, "any", "Any length", 0, 0},
-    {Length, "short", "Under 4 min", 3, 1},
-    {Length, "medium", "4-20 min", 3, 3},
+    // The buckets of 2026; the older 1 (under 4 minutes) and 3 (4-20) are no longer offered.
+    {Length, "short", "Under 3 min", 3, 4},
+    {Length, "medium", "3-20 min", 3, 5},
     {Length, "long", "Over 20 min", 3, 2},
     {Feature, "live", "Live", 8, 1},
     {Feature, "4k", "4K", 14, 1},

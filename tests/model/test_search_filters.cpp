@@ -65,11 +65,11 @@ private slots:
         QTest::newRow("by view count")
             << QByteArray("sort=views") << QByteArray("CAPwAQE%3D") << QByteArray("By view count");
         // Fields of two bytes, several fields in ascending order, sort before the message.
-        QTest::newRow("week, video, 4-20 min, VR180, 4K, by views")
+        QTest::newRow("week, video, 3-20 min, VR180, 4K, by views")
             << QByteArray("sort=views feature=vr180 length=medium date=week type=video "
                           "feature=4k")
-            << QByteArray("CAMSCwgDEAEYA3AB0AEB8AEB")
-            << QByteArray("This week, Video, 4-20 min, 4K, VR180, By view count");
+            << QByteArray("CAMSCwgDEAEYBXAB0AEB8AEB")
+            << QByteArray("This week, Video, 3-20 min, 4K, VR180, By view count");
         QTest::newRow("a later choice of a group replaces the first")
             << QByteArray("date=today date=year") << QByteArray("EgIIBfABAQ%3D%3D")
             << QByteArray("This year");
@@ -94,6 +94,52 @@ private slots:
         QCOMPARE(B(address), "https://www.youtube.com/results?q=a%20talk&sp=" + sp);
         QCOMPARE(B(QueryFromAddress(address)), QByteArray("a talk"));
         QVERIFY(FiltersFromAddress(address) == filters);
+    }
+
+    // The filter dialog of a search page of 2026 (search-api-corrected-2026-01.json, with
+    // Videos chosen) links each option to an sp value: the same message as ours, without the
+    // trailing field 30.
+    void matchesTheSiteFilterDialog_data() {
+        QTest::addColumn<QByteArray>("choices");
+        QTest::addColumn<QByteArray>("sp");
+        QTest::newRow("Shorts") << QByteArray("type=shorts") << QByteArray("EgIQCQ%3D%3D");
+        QTest::newRow("Channels") << QByteArray("type=channel") << QByteArray("EgIQAg%3D%3D");
+        QTest::newRow("Playlists") << QByteArray("type=playlist") << QByteArray("EgIQAw%3D%3D");
+        QTest::newRow("Movies") << QByteArray("type=movie") << QByteArray("EgIQBA%3D%3D");
+        const QByteArray video = "type=video ";
+        const std::pair<const char*, const char*> with_videos[] = {
+            {"length=short", "EgQQARgE"},
+            {"length=medium", "EgQQARgF"},
+            {"length=long", "EgQQARgC"},
+            {"date=today", "EgQIAhAB"},
+            {"date=week", "EgQIAxAB"},
+            {"date=month", "EgQIBBAB"},
+            {"date=year", "EgQIBRAB"},
+            {"feature=live", "EgQQAUAB"},
+            {"feature=4k", "EgQQAXAB"},
+            {"feature=hd", "EgQQASAB"},
+            {"feature=subtitles", "EgQQASgB"},
+            {"feature=creative-commons", "EgQQATAB"},
+            {"feature=360", "EgQQAXgB"},
+            {"feature=vr180", "EgUQAdABAQ%3D%3D"},
+            {"feature=3d", "EgQQATgB"},
+            {"feature=hdr", "EgUQAcgBAQ%3D%3D"},
+            {"feature=location", "EgUQAbgBAQ%3D%3D"},
+            {"feature=purchased", "EgQQAUgB"},
+            {"sort=views", "CAMSAhAB"},
+        };
+        for (const auto& [choice, sp] : with_videos)
+            QTest::newRow(choice) << video + choice << QByteArray(sp);
+    }
+    void matchesTheSiteFilterDialog() {
+        QFETCH(QByteArray, choices);
+        QFETCH(QByteArray, sp);
+        const auto bytes = [](const QByteArray& value) {
+            return QByteArray::fromBase64(QByteArray::fromPercentEncoding(value),
+                                          QByteArray::Base64UrlEncoding);
+        };
+        const QByteArray ours = bytes(B(SearchParam(Parse(choices))));
+        QCOMPARE(ours, bytes(sp) + "\xF0\x01\x01");
     }
 
     void everyOptionRoundTrips() {
