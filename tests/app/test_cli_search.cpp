@@ -47,7 +47,6 @@ private slots:
         QVERIFY(site_.start());
         env_ = std::make_unique<TestEnv>(&site_);
         QVERIFY(env_->WriteConfigFile());
-        qputenv("KIVO_SUGGEST_ORIGIN", site_.origin().toUtf8());
     }
 
     // Each search asks for the address the site's own filters make; only that one answers.

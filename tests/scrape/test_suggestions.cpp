@@ -54,7 +54,6 @@ private slots:
     void initTestCase() {
         QVERIFY(site_.start());
         env_ = std::make_unique<TestEnv>(&site_);
-        qputenv("KIVO_SUGGEST_ORIGIN", site_.origin().toUtf8());
     }
 
     void readsAnswers_data() {
