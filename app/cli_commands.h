@@ -4,8 +4,10 @@
 // (0 success, 1 failure, 2 bad usage).
 
 #include "app/options.h"
+#include "model/search_filters.h"
 #include "scrape/page_source.h"
 #include <QString>
+#include <optional>
 
 namespace kivo::cli {
 
@@ -21,8 +23,13 @@ int Listing(const CommandLine& line, const SourceSettings& settings);
 int Watch(const CommandLine& line, const SourceSettings& settings);
 // comments [--bypass] [--sort top|newest] [--replies COMMENT_ID] CODE | --file FILE
 int Comments(const CommandLine& line, const SourceSettings& settings);
-// search [--thumbs] [--bypass] TEXT
+// search [--thumbs] [--bypass] [--date D] [--type T] [--length L] [--feature F]... [--sort S]
+//        [--page N] TEXT
 int Search(const CommandLine& line, const SourceSettings& settings);
+// The filters of search's options; nullopt, said on stderr, for a value that names none.
+std::optional<SearchFilters> FiltersOf(const CommandLine& line);
+// suggest TEXT
+int Suggest(const CommandLine& line, const SourceSettings& settings);
 
 // subscriptions import FILE | list | add ADDRESS | remove ID | export --opml|--newpipe
 int SubscriptionsCommand(const CommandLine& line, const SourceSettings& settings);

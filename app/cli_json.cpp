@@ -65,6 +65,42 @@ const char* KindName(ItemKind kind) {
     return "video";
 }
 
+void Link(JsonWriter& json, std::string_view key, const std::string& text,
+          const std::string& address) {
+    json.BeginObject(key);
+    json.String("text", text);
+    json.String("address", address);
+    json.EndObject();
+}
+
+// Keys only a corrected search or a channel page has, so the output of other pages stays as
+// it was.
+void PageExtras(JsonWriter& json, const PageResult& page) {
+    const SearchCorrection& correction = page.correction;
+    if (!correction.corrected.empty()) {
+        Link(json, correction.showing_corrected ? "showing_results_for" : "did_you_mean",
+             correction.corrected, correction.corrected_address);
+        if (!correction.original.empty())
+            Link(json, "search_instead_for", correction.original, correction.original_address);
+    }
+    if (page.channel.name.empty())
+        return;
+    json.BeginObject("channel");
+    json.String("name", page.channel.name);
+    json.String("handle", page.channel.handle);
+    json.String("subscribers", page.channel.subscribers);
+    json.BeginArray("tabs");
+    for (const ChannelTab& tab : page.channel.tabs) {
+        json.BeginObject();
+        json.String("title", tab.title);
+        json.String("address", tab.address);
+        json.Bool("selected", tab.selected);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
 } // namespace
 
 std::string JsonString(std::string_view text) {
@@ -230,6 +266,7 @@ std::string PageJson(const PageResult& page, bool ok, bool watch) {
         json.EndObject();
     }
     json.EndArray();
+    PageExtras(json, page);
     if (watch) {
         json.BeginArray("chapters");
         for (const Chapter& chapter : page.chapters) {

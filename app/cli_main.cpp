@@ -19,15 +19,20 @@ constexpr std::string_view kUsage =
     "Reads pages of the YouTube video site the way KIVO does. listing, watch and search\n"
     "print one JSON object on standard output with the keys status, ok, reason, page_title,\n"
     "video_title, description, playlist_title, items, buttons and playlist (watch adds\n"
-    "chapters, live and upcoming); comments prints a page of comments; fetch prints the\n"
-    "page itself, fetch-file the size and cache path of the file. Classic pages and today's\n"
-    "pages (their JSON data, or the JSON answer of a further page) are both read.\n"
+    "chapters, live and upcoming), and where the page has them showing_results_for,\n"
+    "search_instead_for or did_you_mean (each with text and address) and channel (name,\n"
+    "handle, subscribers, tabs); comments prints a page of comments; fetch prints the page\n"
+    "itself, fetch-file the size and cache path of the file, suggest a JSON array. Classic\n"
+    "pages and today's pages (their JSON data, or the JSON answer of a further page) are\n"
+    "both read.\n"
     "\n"
     "commands:\n"
     "  listing SOURCE           scrape a listing page: search results, channel, user, playlist\n"
     "  watch CODE [SOURCE]      scrape the watch page of video CODE\n"
     "  comments CODE            the first comments of video CODE, or a comment's replies\n"
-    "  search TEXT              search the site for TEXT and scrape the result page\n"
+    "  search TEXT              search the site for TEXT and scrape the result page; filters\n"
+    "                           and sort: see kivo-cli search --help\n"
+    "  suggest TEXT             the site's suggestions for a search text\n"
     "  fetch ADDRESS            print a page fetched through the page cache\n"
     "  fetch-file NAME ADDRESS  fetch a file (a thumbnail) into the cache as NAME\n"
     "  subscriptions ACTION     the followed channels: import FILE, list, add ADDRESS,\n"
@@ -123,14 +128,36 @@ const std::vector<Command>& Commands() {
           "1 when not, 2 on bad usage.\n"},
          kivo::cli::Comments},
         {"search",
-         {"--thumbs", "--bypass"},
+         {"--thumbs", "--bypass",
+          "--date=", "--type=", "--length=", "--feature=", "--sort=", "--page="},
          {"TEXT"},
          1,
-         {"usage: kivo-cli search [--thumbs] [--bypass] TEXT\n",
-          "\nSearches the site for TEXT and scrapes the first result page, fetched through the\n"
-          "page cache.\n\n",
-          kThumbsBypass, "\n", kJson},
+         {"usage: kivo-cli search [--thumbs] [--bypass] [--date D] [--type T] [--length L] "
+          "[--feature F]... [--sort S] [--page N] TEXT\n",
+          "\nSearches the site for TEXT and scrapes a result page, fetched through the page\n"
+          "cache. The filters and the sort order go into the address as the site's sp\n"
+          "parameter, as the window sends them.\n\n",
+          kThumbsBypass,
+          "  --date D     today, week, month or year: uploaded within it\n"
+          "  --type T     video, channel, playlist, movie or shorts: only results of that kind\n"
+          "  --length L   short (under 3 minutes), medium (3 to 20) or long (over 20)\n"
+          "  --feature F  live, 4k, hd, subtitles, creative-commons, 360, vr180, hdr, 3d,\n"
+          "               location or purchased; may be given more than once\n"
+          "  --sort S     relevance (the default) or views\n"
+          "  --page N     the page \">\" leads to N - 1 times, from 1\n"
+          "\nAn unknown filter value is bad usage.\n\n",
+          kJson},
          kivo::cli::Search},
+        {"suggest",
+         {},
+         {"TEXT"},
+         1,
+         {"usage: kivo-cli suggest TEXT\n",
+          "\nPrints the site's suggestions for the search text TEXT as a JSON array of at most\n"
+          "ten texts, asked of the suggestion service (KIVO_SUGGEST_ORIGIN, default\n"
+          "https://suggestqueries-clients6.youtube.com) without the page cache, for 3 seconds\n"
+          "at most. Exit status 0 when the service answered, 1 when not, 2 on bad usage.\n"},
+         kivo::cli::Suggest},
         {"fetch",
          {"--bypass"},
          {"ADDRESS"},

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -86,6 +87,14 @@ int ListingFrom(const PageSource& pages, const FetchResult& fetched, const Comma
     return ScrapeAndPrint(
         pages, fetched, line, source, "listing",
         [&address](std::string_view text) { return ReadListingPage(text, address); });
+}
+
+// Where the ">" of a page leads; empty when it has none.
+std::string NextPageAddress(const PageResult& page) {
+    for (const ytbtn& button : page.buttons)
+        if (button.caption == ">")
+            return button.address;
+    return {};
 }
 
 } // namespace
@@ -191,10 +200,34 @@ int Comments(const CommandLine& line, const SourceSettings& settings) {
 }
 
 int Search(const CommandLine& line, const SourceSettings& settings) {
-    std::string address = SearchURL(line.operands[0]);
+    const std::optional<SearchFilters> filters = FiltersOf(line);
+    if (!filters)
+        return 2;
+    int wanted = 1;
+    if (const std::string given = line.Value("--page"); !given.empty()) {
+        wanted = std::atoi(given.c_str());
+        if (wanted < 1 || std::to_string(wanted) != given) {
+            std::fprintf(stderr, "kivo-cli: search: --page takes a number from 1 on\n");
+            return 2;
+        }
+    }
+    std::string address = FilteredSearchURL(line.operands[0], *filters);
     const auto pages = MakePageSource(settings);
-    return ListingFrom(*pages, FetchReported(*pages, address, line.Has("--bypass")), line, address,
-                       address);
+    const bool bypass = line.Has("--bypass");
+    FetchResult fetched = FetchReported(*pages, address, bypass);
+    // Page N is where ">" leads N - 1 times, as in the window: the next chunk of rows of the
+    // same answer, or the next answer.
+    for (int page = 1; page < wanted && fetched.status == 200; ++page) {
+        const std::string next = NextPageAddress(ReadListingPage(fetched.text, address));
+        if (next.empty()) {
+            std::fprintf(stderr, "kivo-cli: search: the results end at page %d\n", page);
+            return 1;
+        }
+        if (FetchAddress(next) != FetchAddress(address))
+            fetched = FetchReported(*pages, next, bypass);
+        address = next;
+    }
+    return ListingFrom(*pages, fetched, line, address, address);
 }
 
 } // namespace kivo::cli

@@ -36,9 +36,11 @@ std::string ContinuationAddress(const Continuation& c) {
     std::string address = SiteOrigin() + c.api_path + "?continuation=" + EncodeQuery(c.token) +
                           "&cver=" + EncodeQuery(c.client_version) + "&hl=" + EncodeQuery(c.hl) +
                           "&gl=" + EncodeQuery(c.gl);
-    if (c.api_path == kSearchApi)
+    if (c.api_path == kSearchApi) {
         address += "&q=" + EncodeQuery(c.search_text);
-    else if (c.api_path == kBrowseApi && !c.channel.empty())
+        if (!c.search_param.empty())
+            address += "&sp=" + EncodeQuery(c.search_param);
+    } else if (c.api_path == kBrowseApi && !c.channel.empty())
         address += "&channel=" + EncodeQuery(c.channel);
     else if (c.api_path == kBrowseApi && !c.playlist.empty())
         address += "&playlist=" + EncodeQuery(c.playlist);
@@ -67,6 +69,9 @@ std::optional<Continuation> ParseContinuationAddress(std::string_view address) {
             return std::nullopt;
     }
     if (c.api_path == kSearchApi && !TakeValue(rest, "&q", c.search_text))
+        return std::nullopt;
+    if (c.api_path == kSearchApi && !rest.empty() &&
+        (!TakeValue(rest, "&sp", c.search_param) || c.search_param.empty()))
         return std::nullopt;
     if (c.api_path == kBrowseApi && !rest.empty()) {
         // The builder writes one name at most, and never an empty one.

@@ -34,6 +34,9 @@ struct Continuation {
     std::string hl;
     std::string gl;
     std::string search_text; // only a search continuation carries it
+    // The search's "sp" value, percent-decoded: the token already holds the filters, but the
+    // address shows them as the first page's does.
+    std::string search_param;
     // A browse continuation names the channel or the playlist it goes on with, since the
     // site's answer names neither: the tab's title, and the uploader of a channel's rows.
     std::string channel;
@@ -45,8 +48,9 @@ struct Continuation {
 bool IsContinuationApi(std::string_view api_path);
 
 // SiteOrigin() + api path + "?continuation=" + token + "&cver=" + version + "&hl=" + hl +
-// "&gl=" + gl, each value EncodeQuery'd, and "&q=" + search text last for a search, so that
-// QueryFromAddress gives the search text back; a browse ends with "&channel=" + channel or
+// "&gl=" + gl, each value EncodeQuery'd, and "&q=" + search text for a search, so that
+// QueryFromAddress gives the search text back, then "&sp=" + its filters when set; a browse ends
+// with "&channel=" + channel or
 // "&playlist=" + playlist when one is set (the channel when both are). Empty for an unknown
 // api path or no token.
 std::string ContinuationAddress(const Continuation& continuation);

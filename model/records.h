@@ -111,6 +111,38 @@ struct CommentPage {
     bool operator==(const CommentPage&) const = default;
 };
 
+// What a search page says when the site searched for another text than the one typed.
+struct SearchCorrection {
+    // True: the rows are for corrected ("Showing results for"); false: they are for the text
+    // typed, and corrected is only offered ("Did you mean").
+    bool showing_corrected = false;
+    std::string corrected; // empty: the page says nothing of the kind
+    std::string corrected_address;
+    std::string original;         // the text typed; only with showing_corrected
+    std::string original_address; // searches original exactly, as the site's own link does
+
+    bool operator==(const SearchCorrection&) const = default;
+};
+
+// One tab of a channel page (Videos, Shorts, Live, Playlists), as the page names it.
+struct ChannelTab {
+    std::string title;
+    std::string address; // a listing address on the site's origin
+    bool selected = false;
+
+    bool operator==(const ChannelTab&) const = default;
+};
+
+// The header of a channel page; name is empty on any other page.
+struct ChannelHeader {
+    std::string name;
+    std::string handle;      // "@name"; empty for a channel without one
+    std::string subscribers; // "8.84k subscribers", as the page words it
+    std::vector<ChannelTab> tabs;
+
+    bool operator==(const ChannelHeader&) const = default;
+};
+
 // What one page load yields; built privately by a worker and handed to the GUI thread.
 struct PageResult {
     bool failed = false;
@@ -132,6 +164,8 @@ struct PageResult {
     // Kinds of entries today's reader did not know and passed over (renderer names, lockup
     // content types), with how often; for --explain and the reason of an empty page.
     std::map<std::string, int> skipped;
+    SearchCorrection correction;
+    ChannelHeader channel;
 };
 
 } // namespace kivo

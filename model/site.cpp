@@ -262,8 +262,11 @@ std::string WatchURL(std::string_view code) {
     return SiteOrigin() + "/watch?v=" + EscapeUrlText(code);
 }
 
-std::string SearchURL(std::string_view text) {
-    return SiteOrigin() + "/results?q=" + EncodeQuery(text);
+std::string SearchURL(std::string_view text, std::string_view sp) {
+    std::string address = SiteOrigin() + "/results?q=" + EncodeQuery(text);
+    if (!sp.empty())
+        address += "&sp=" + std::string(sp);
+    return address;
 }
 
 } // namespace kivo

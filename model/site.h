@@ -55,7 +55,8 @@ std::string ListLabel(bool is_video, std::string_view address, std::string_view 
 // Site origin + "/watch?v=" + code, with only the bytes escaped that cannot stand in an
 // address (EscapeUrlText).
 std::string WatchURL(std::string_view code);
-// Site origin + "/results?q=" + EncodeQuery(text).
-std::string SearchURL(std::string_view text);
+// Site origin + "/results?q=" + EncodeQuery(text), then "&sp=" + sp when sp is set: the
+// site's parameter of filters and sort, as it stands in an address.
+std::string SearchURL(std::string_view text, std::string_view sp = {});
 
 } // namespace kivo

@@ -1,7 +1,9 @@
 #include "scrape/modern_listing.h"
 
 #include "model/continuation.h"
+#include "model/search_filters.h"
 #include "model/site.h"
+#include "scrape/channel_header.h"
 #include "scrape/json_text.h"
 #include "scrape/modern_rows.h"
 #include "scrape/page_data.h"
@@ -115,6 +117,8 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
     RowList list;
     CollectRows(ListRoots(data), style, kMaxPageRows, list);
     result.skipped = list.skipped;
+    result.correction = std::move(list.correction);
+    result.channel = ReadChannelHeader(data);
 
     const std::string search_text = from ? from->search_text : QueryFromAddress(address);
     if (!start.titled) {
@@ -139,8 +143,10 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
     next.client_version = client.version;
     next.hl = client.hl;
     next.gl = client.gl;
-    if (next.api_path == kSearchApi)
+    if (next.api_path == kSearchApi) {
         next.search_text = search_text;
+        next.search_param = from ? from->search_param : PercentDecode(SearchParamOf(address));
+    }
     if (next.api_path == kBrowseApi) {
         next.channel = channel;
         next.playlist = playlist;

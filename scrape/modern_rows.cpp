@@ -2,6 +2,7 @@
 
 #include "model/site.h"
 #include "scrape/json_text.h"
+#include "scrape/search_correction.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -511,7 +512,8 @@ void Collect(const QJsonArray& entries, const RowStyle& style, std::size_t max_r
             if (depth < kMaxSectionDepth)
                 Collect(At(body, {kind.entries}).toArray(), style, max_rows, list, depth + 1);
         }
-        if (section || ReadMessage(wrapper, list) || list.rows.size() >= max_rows)
+        if (section || ReadMessage(wrapper, list) ||
+            ReadSearchCorrection(wrapper, list.correction) || list.rows.size() >= max_rows)
             continue;
         if (std::optional<ytsrcblk> row = ReadRow(wrapper, style, list.skipped))
             list.rows.push_back(std::move(*row));

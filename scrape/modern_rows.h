@@ -33,7 +33,8 @@ struct RowList {
     std::vector<ytsrcblk> rows;
     NextPage next;
     std::map<std::string, int> skipped; // kinds passed over: renderer names, content types
-    std::string message; // what the site says in place of rows ("No results found"), if any
+    std::string message;         // what the site says in place of rows ("No results found"), if any
+    SearchCorrection correction; // a search answered for another text, among the rows
 };
 
 // One row out of a wrapper such as {"videoRenderer": {...}}; nullopt for a kind that is no

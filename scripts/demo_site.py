@@ -15,6 +15,7 @@ home folder. Ctrl+C stops the site.
 
 import argparse
 import html
+import json
 import os
 import signal
 import ssl
@@ -151,6 +152,8 @@ class Site:
         def first(name, default=""):
             return query.get(name, [default])[0]
 
+        if path == "/complete/search":
+            return 200, "application/json", suggestions(first("q"))
         if self.today:
             picture = self.today.picture(path)
             if picture:
@@ -182,6 +185,12 @@ class Site:
         if not self.today:
             return 404, "text/plain", "not found\n"
         return self.today.post(urllib.parse.urlsplit(target).path, body)
+
+
+def suggestions(text):
+    """The suggestion service's answer: the first ten titles that hold the text."""
+    found = [title(i) for i in range(VIDEOS) if text.lower() in title(i).lower()][:10]
+    return json.dumps([text, [[found_title, 0, [512]] for found_title in found], {"k": 1}])
 
 
 def serve(cert, key, port, today=False, log=False):
@@ -244,7 +253,8 @@ def main():
                     "subjectAltName=IP:127.0.0.1"], check=True, capture_output=True)
     server, origin = serve(cert, key, options.port, options.today, options.log)
 
-    env = dict(os.environ, KIVO_SITE_ORIGIN=origin, SSL_CERT_FILE=cert)
+    # The site answers for the suggestion service too.
+    env = dict(os.environ, KIVO_SITE_ORIGIN=origin, KIVO_SUGGEST_ORIGIN=origin, SSL_CERT_FILE=cert)
     print("KIVO_SITE_ORIGIN=%s SSL_CERT_FILE=%s" % (origin, cert), flush=True)
     try:
         if options.run:

@@ -3,6 +3,7 @@
 #include "model/settings.h"
 #include "model/site.h"
 #include "model/statefile.h"
+#include "support/cli_run.h"
 #include "support/fixture_site.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QTest>
 #include <memory>
 
+using Run = kivo::test::CliRun;
 using kivo::test::FixtureSite;
+using kivo::test::RunCli;
 using kivo::test::TestEnv;
 
 namespace {
@@ -26,32 +29,6 @@ QString Fixture(const QString& relative) {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Run {
-    int exit_code = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
-Run RunCli(const QStringList& args, const QByteArray& input = QByteArray()) {
-    QProcess process;
-    process.start(QStringLiteral(KIVO_CLI_PATH), args);
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
 }
 
 QByteArray ListingPage(const QByteArray& entries, const QByteArray& title = "Synthetic") {

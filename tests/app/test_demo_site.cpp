@@ -4,6 +4,7 @@
 #include "support/demo_site.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QtTest>
@@ -51,6 +52,16 @@ private slots:
             {"listing", site_.origin() + "/results?" + buttons[1].toObject()["query"].toString()});
         QCOMPARE(second["page_title"].toString(), QString("river walk (page 2) - YouTube"));
         QVERIFY(Strings(second["items"].toArray(), "code") != codes);
+    }
+
+    // The site answers for the suggestion service too: titles that hold the text typed.
+    void suggestsItsTitles() {
+        const auto run = site_.cli({"suggest", "Cooking"});
+        QCOMPARE(run.exit_code, 0);
+        const QJsonArray texts = QJsonDocument::fromJson(run.out).array();
+        QVERIFY(!texts.isEmpty() && texts.size() <= 10);
+        for (const QJsonValue& text : texts)
+            QVERIFY2(text.toString().contains("cooking"), qPrintable(text.toString()));
     }
 
     // A listing's title of a video is the title of its watch page, and no two agree.

@@ -5,6 +5,7 @@
 #include "model/continuation.h"
 #include "model/site.h"
 #include "scrape/modern_page.h"
+#include "scrape/suggestions.h"
 
 #include <algorithm>
 #include <string>
@@ -29,6 +30,11 @@ void CheckResult(const kivo::PageResult& result, std::string_view page) {
             FUZZ_CHECK(!item.code.empty() || !item.channel_url.empty());
         }
     }
+    const kivo::SearchCorrection& correction = result.correction;
+    for (const std::string* link : {&correction.corrected_address, &correction.original_address})
+        FUZZ_CHECK(link->find_first_of("\r\n") == std::string::npos);
+    for (const kivo::ChannelTab& tab : result.channel.tabs)
+        FUZZ_CHECK(tab.address.find_first_of("\r\n") == std::string::npos);
     for (const kivo::ytbtn& button : result.buttons) {
         // Every address is one line, so the state files can keep it.
         FUZZ_CHECK(button.address.find_first_of("\r\n") == std::string::npos);
@@ -56,11 +62,17 @@ void CheckAddresses(const std::string& text) {
     made.gl = part(third + 2, 1);
     made.search_text = part(third + 3);
     made.channel = made.search_text;
+    made.search_param = made.search_text.substr(0, 2);
     const std::string address = kivo::ContinuationAddress(made);
     FUZZ_CHECK(address.empty() == made.token.empty());
     if (!address.empty()) {
-        // A search keeps its text, a browse the channel's name.
-        (made.api_path == kivo::kSearchApi ? made.channel : made.search_text).clear();
+        // A search keeps its text and filters, a browse the channel's name.
+        if (made.api_path == kivo::kSearchApi) {
+            made.channel.clear();
+        } else {
+            made.search_text.clear();
+            made.search_param.clear();
+        }
         FUZZ_CHECK(kivo::ParseContinuationAddress(address) == made);
         FUZZ_CHECK(address.find_first_of("\n\r#") == std::string::npos);
     }
@@ -82,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckResult(kivo::ReadWatchPage(page, size % 2 ? "abc&list=RDabc" : "abc"), page);
     CheckAddresses(page);
     (void)kivo::ReadClientContext(page);
+    FUZZ_CHECK(kivo::ReadSuggestions(page).size() <= kivo::kMaxSuggestions);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Address classification and query encoding over arbitrary text.
 
 #include "fuzz_check.h"
+#include "model/search_filters.h"
 #include "model/site.h"
 
 #include <string>
@@ -27,5 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string id = kivo::VideoId(text);
     FUZZ_CHECK(id.find('&') == std::string::npos && text.starts_with(id));
     (void)kivo::ListLabel(entry.is_video, entry.address, text);
+
+    // Filters are read only from a value the encoder writes: it writes that value again.
+    if (const std::optional<kivo::SearchFilters> filters = kivo::FiltersFromParam(text)) {
+        FUZZ_CHECK(!filters->Empty());
+        FUZZ_CHECK(kivo::PercentDecode(kivo::SearchParam(*filters)) == kivo::PercentDecode(text));
+        const std::string address = kivo::FilteredSearchURL(text, *filters);
+        FUZZ_CHECK(kivo::QueryFromAddress(address) == text);
+        FUZZ_CHECK(kivo::FiltersFromAddress(address) == filters);
+    }
     return 0;
 }

@@ -15,7 +15,8 @@ QByteArray B(const std::string& s) {
     return QByteArray::fromStdString(s);
 }
 
-Continuation Make(const char* api, const QByteArray& token, const QByteArray& search = {}) {
+Continuation Make(const char* api, const QByteArray& token, const QByteArray& search = {},
+                  const QByteArray& param = {}) {
     Continuation c;
     c.api_path = api;
     c.token = token.toStdString();
@@ -23,6 +24,7 @@ Continuation Make(const char* api, const QByteArray& token, const QByteArray& se
     c.hl = "en-GB";
     c.gl = "GB";
     c.search_text = search.toStdString();
+    c.search_param = param.toStdString();
     return c;
 }
 
@@ -37,25 +39,33 @@ private slots:
         QTest::addColumn<QByteArray>("api");
         QTest::addColumn<QByteArray>("token");
         QTest::addColumn<QByteArray>("search");
+        QTest::addColumn<QByteArray>("param");
         QTest::addColumn<QByteArray>("address");
 
         QTest::newRow("browse, token with = and %")
             << QByteArray("/youtubei/v1/browse") << QByteArray("4qmF%3D%3D==") << QByteArray()
+            << QByteArray()
             << QByteArray(
                    "https://www.youtube.com/youtubei/v1/browse?continuation=4qmF%253D%253D%3D%3D"
                    "&cver=2.20260123.01.00&hl=en-GB&gl=GB");
         QTest::newRow("search keeps its text last")
             << QByteArray("/youtubei/v1/search") << QByteArray("Eqk")
-            << QByteArray("cirque du soleil & more+")
+            << QByteArray("cirque du soleil & more+") << QByteArray()
             << QByteArray(
                    "https://www.youtube.com/youtubei/v1/search?continuation=Eqk"
                    "&cver=2.20260123.01.00&hl=en-GB&gl=GB&q=cirque%20du%20soleil%20%26%20more%2B");
         QTest::newRow("search with empty text")
-            << QByteArray("/youtubei/v1/search") << QByteArray("t") << QByteArray()
+            << QByteArray("/youtubei/v1/search") << QByteArray("t") << QByteArray() << QByteArray()
             << QByteArray("https://www.youtube.com/youtubei/v1/search?continuation=t"
                           "&cver=2.20260123.01.00&hl=en-GB&gl=GB&q=");
+        QTest::newRow("filtered search keeps its filters after its text")
+            << QByteArray("/youtubei/v1/search") << QByteArray("t") << QByteArray("talk")
+            << QByteArray("EgIQA_ABAQ==")
+            << QByteArray("https://www.youtube.com/youtubei/v1/search?continuation=t"
+                          "&cver=2.20260123.01.00&hl=en-GB&gl=GB&q=talk&sp=EgIQA%5FABAQ%3D%3D");
         QTest::newRow("next, a line break stays on one line")
             << QByteArray("/youtubei/v1/next") << QByteArray("a\nb#c") << QByteArray()
+            << QByteArray()
             << QByteArray("https://www.youtube.com/youtubei/v1/next?continuation=a%0Ab%23c"
                           "&cver=2.20260123.01.00&hl=en-GB&gl=GB");
     }
@@ -63,8 +73,9 @@ private slots:
         QFETCH(QByteArray, api);
         QFETCH(QByteArray, token);
         QFETCH(QByteArray, search);
+        QFETCH(QByteArray, param);
         QFETCH(QByteArray, address);
-        const Continuation c = Make(api.constData(), token, search);
+        const Continuation c = Make(api.constData(), token, search, param);
         QCOMPARE(B(ContinuationAddress(c)), address);
         const std::optional<Continuation> parsed = ParseContinuationAddress(address.toStdString());
         QVERIFY(parsed);
@@ -133,6 +144,10 @@ private slots:
             "https://www.youtube.com/youtubei/v1/browse?continuation=t&hl=en&cver=2&gl=US");
         QTest::newRow("search without text")
             << "https://www.youtube.com/youtubei/v1/search?continuation=t" + tail;
+        QTest::newRow("search with empty filters")
+            << "https://www.youtube.com/youtubei/v1/search?continuation=t" + tail + "&q=x&sp=";
+        QTest::newRow("search with something after its filters")
+            << "https://www.youtube.com/youtubei/v1/search?continuation=t" + tail + "&q=x&sp=a&b=c";
         QTest::newRow("browse with text")
             << "https://www.youtube.com/youtubei/v1/browse?continuation=t" + tail + "&q=x";
         QTest::newRow("empty channel")

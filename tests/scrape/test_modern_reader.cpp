@@ -988,7 +988,8 @@ void TestModernReader::continuationAnswerKeepsItsClient() {
     QCOMPARE(next->hl, std::string("en-GB"));
     QCOMPARE(next->gl, std::string("GB"));
 
-    // A search continuation passes its search text on, so the tab can still name the search.
+    // A search continuation passes its search text and filters on, so the tab can still name
+    // the search.
     Continuation search;
     search.api_path = std::string(kSearchApi);
     search.token = "t1";
@@ -996,6 +997,7 @@ void TestModernReader::continuationAnswerKeepsItsClient() {
     search.hl = "de";
     search.gl = "AT";
     search.search_text = "x & y";
+    search.search_param = "EgIQA_ABAQ=="; // and its filters
     r = ReadListingPage(SearchAnswer(Video("v1"), "," + MoreRows("/youtubei/v1/search", "t2")),
                         ContinuationAddress(search));
     QCOMPARE(Q(r.page_title), QString("x & y - YouTube"));

@@ -47,6 +47,7 @@ DemoSite::Run DemoSite::cli(const QStringList& args, const QByteArray& input) co
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home_.path());
     env.insert("KIVO_SITE_ORIGIN", origin_);
+    env.insert("KIVO_SUGGEST_ORIGIN", origin_);
     env.insert("SSL_CERT_FILE", cert_);
     process.setProcessEnvironment(env);
     process.start(KIVO_CLI_PATH, args);

@@ -197,6 +197,10 @@ TestEnv::TestEnv(const FixtureSite* site) {
         qputenv("SSL_CERT_FILE", site->certFile().toUtf8());
         qputenv("KIVO_SITE_ORIGIN", site->origin().toUtf8());
     }
+    // Suggestions are asked while a search is typed: never of the real service in a test.
+    const QString suggest =
+        site ? site->origin() : QStringLiteral("https://127.0.0.1:%1").arg(UnusedLoopbackPort());
+    qputenv("KIVO_SUGGEST_ORIGIN", suggest.toUtf8());
 }
 
 QString TestEnv::home() const {

@@ -74,7 +74,9 @@ int UnusedLoopbackPort();
 
 // Sets HOME and a cache directory to fresh temporary folders (SettingsStore tmp = cacheDir,
 // ending in "/", use_ext_downloader false), SSL_CERT_FILE to the site's certificate and
-// KIVO_SITE_ORIGIN to the site's origin. Construct it before anything reads SiteOrigin().
+// KIVO_SITE_ORIGIN and KIVO_SUGGEST_ORIGIN to the site's origin (without a site, the
+// suggestions to a loopback port where nothing listens). Construct it before anything reads
+// SiteOrigin() or SuggestOrigin().
 class TestEnv {
 public:
     explicit TestEnv(const FixtureSite* site = nullptr);

@@ -14,4 +14,11 @@ bool WriteBytes(const QString& path, const QByteArray& data) {
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+std::string ModernFixture(const QString& name) {
+    const QByteArray bytes = ReadBytes(KIVO_TEST_DIR "/fixtures/modern/" + name);
+    if (bytes.isEmpty())
+        qFatal("cannot read fixture %s", qPrintable(name));
+    return Str(bytes);
+}
+
 } // namespace kivo::test

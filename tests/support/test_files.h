@@ -10,6 +10,8 @@ namespace kivo::test {
 // Empty when the file cannot be read.
 QByteArray ReadBytes(const QString& path);
 bool WriteBytes(const QString& path, const QByteArray& data);
+// A file of tests/fixtures/modern; a missing one ends the test program.
+std::string ModernFixture(const QString& name);
 
 // Byte strings across the two string types, every byte kept.
 inline QByteArray Bytes(const std::string& s) {
