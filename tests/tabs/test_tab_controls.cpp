@@ -140,6 +140,64 @@ private slots:
         const TabControls b = ControlsFor({&video, 0, 1, false, false});
         QCOMPARE(b.title.caption, std::string("A title"));
     }
+
+    // Subscribe shows on a page that names its channel, on the row of its kind of page, and
+    // says what a click does; the feed shows its seen switch instead.
+    void subscribeAndSeenSwitch_data() {
+        QTest::addColumn<TAB>("tab");
+        QTest::addColumn<bool>("followed");
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QString>("watch");
+        QTest::addColumn<QString>("seen");
+        TAB channel = Listing(1, 0, 0);
+        channel.channel_url = "https://site/@name";
+        TAB uploader = Video(false, 0, -1);
+        uploader.channel_url = "https://site/channel/UCaaaaaaaaaaaaaaaaaaaaaa";
+        TAB feed = Listing(1, 0, 2);
+        feed.list_url = "kivo:feed?page=2";
+        TAB unseen = feed;
+        unseen.list_url = "kivo:feed?hide=seen";
+        TAB loading = channel;
+        loading.done = false;
+        QTest::newRow("search") << Listing(1, 0, 3) << false << "-"
+                                << "-"
+                                << "-";
+        QTest::newRow("channel") << channel << false << "Subscribe"
+                                 << "-"
+                                 << "-";
+        QTest::newRow("followed channel") << channel << true << "Unsubscribe"
+                                          << "-"
+                                          << "-";
+        QTest::newRow("loading channel") << loading << false << "-"
+                                         << "-"
+                                         << "-";
+        QTest::newRow("uploader") << uploader << false << "-"
+                                  << "Subscribe"
+                                  << "-";
+        QTest::newRow("video of no channel") << Video(false, 0, -1) << false << "-"
+                                             << "-"
+                                             << "-";
+        QTest::newRow("feed") << feed << false << "-"
+                              << "-"
+                              << "Hide seen";
+        QTest::newRow("feed of unseen rows") << unseen << false << "-"
+                                             << "-"
+                                             << "Show seen";
+    }
+    void subscribeAndSeenSwitch() {
+        QFETCH(TAB, tab);
+        QFETCH(bool, followed);
+        QFETCH(QString, listing);
+        QFETCH(QString, watch);
+        QFETCH(QString, seen);
+        const TabControls c = ControlsFor({&tab, 0, 1, false, false, followed});
+        auto shown = [](const ControlState& s) {
+            return s.visible ? QString::fromStdString(s.caption) : QString("-");
+        };
+        QCOMPARE(shown(c.subscribe), listing);
+        QCOMPARE(shown(c.subscribe_watch), watch);
+        QCOMPARE(shown(c.hide_seen), seen);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTabControls)
