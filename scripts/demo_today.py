@@ -10,6 +10,7 @@ is made up here.
 import base64
 import html
 import json
+import time
 import urllib.parse
 import zlib
 
@@ -105,6 +106,17 @@ def search_indices(query, number):
 
 def channel_videos(c):
     return [i for i in range(VIDEOS) if cat.channel_of(i) == c]
+
+
+def channel_id(c):
+    return "UCdemo%018d" % c
+
+
+def channel_by_id(channel):
+    for c in range(cat.CHANNELS):
+        if channel_id(c) == channel:
+            return c
+    return None
 
 
 def channel_by_handle(handle):
@@ -273,7 +285,7 @@ class Pages:
                 "header": {"pageHeaderRenderer": {"pageTitle": name}},
                 "metadata": {"channelMetadataRenderer": {
                     "title": name, "description": "An invented channel of the demo site.",
-                    "externalId": "UCdemo%018d" % c,
+                    "externalId": channel_id(c),
                     "vanityChannelUrl": self.origin + base}}}
         return html_page(name, data, self.origin + base + "/videos")
 
@@ -347,6 +359,8 @@ class Pages:
         secondary = {"videoSecondaryInfoRenderer": {
             "owner": {"videoOwnerRenderer": {
                 "title": channel_runs(i),
+                "navigationEndpoint": {"browseEndpoint": {
+                    "browseId": channel_id(c), "canonicalBaseUrl": "/" + cat.channel_handle(c)}},
                 "subscriberCountText": simple("%dk subscribers" % (c + 1))}},
             "attributedDescription": content(text)}}
         related = [self.lockup(r, [[cat.channel_name(cat.channel_of(r))],
@@ -364,6 +378,36 @@ class Pages:
             "viewCount": str(cat.views(i)), "shortDescription": text}}
         return html_page(cat.title(i), data, self.origin + "/watch?v=" + cat.video_id(i), player)
 
+    # A channel's feed: its 15 newest uploads, the newest an hour and a half ago, as the
+    # site's Atom feed words them.
+    def channel_feed(self, c):
+        now = int(time.time())
+        name = html.escape(cat.channel_name(c))
+        entries = []
+        for k, i in enumerate(channel_videos(c)[:15]):
+            v = cat.video_id(i)
+            when = time.strftime("%Y-%m-%dT%H:%M:%S+00:00", time.gmtime(now - (k + 1) * 5400))
+            entries.append(
+                "<entry><id>yt:video:%s</id><yt:videoId>%s</yt:videoId>"
+                "<yt:channelId>%s</yt:channelId><title>%s</title>"
+                "<link rel=\"alternate\" href=\"%s/watch?v=%s\"/>"
+                "<author><name>%s</name><uri>%s/channel/%s</uri></author>"
+                "<published>%s</published><updated>%s</updated>"
+                "<media:group><media:title>%s</media:title>"
+                "<media:thumbnail url=\"%s/vi/%s/480x360.png\" width=\"480\" height=\"360\"/>"
+                "<media:description>%s</media:description><media:community>"
+                "<media:statistics views=\"%d\"/></media:community></media:group></entry>"
+                % (v, v, channel_id(c), html.escape(cat.title(i)), self.origin, v, name,
+                   self.origin, channel_id(c), when, when, html.escape(cat.title(i)),
+                   self.origin, v, html.escape(cat.description(i)), cat.views(i)))
+        return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<feed xmlns:yt=\"http://www.youtube.com/xml/schemas/2015\""
+                " xmlns:media=\"http://search.yahoo.com/mrss/\""
+                " xmlns=\"http://www.w3.org/2005/Atom\">"
+                "<yt:channelId>%s</yt:channelId><title>%s</title>"
+                "<author><name>%s</name><uri>%s/channel/%s</uri></author>%s</feed>"
+                % (channel_id(c), name, name, self.origin, channel_id(c), "".join(entries)))
+
     def get(self, path, first):
         """(status, content type, body) for a page of today, or None for no such page."""
         if path == "/results":
@@ -374,9 +418,19 @@ class Pages:
                 return 200, None, self.watch_page(i, first("list"))
         if path == "/playlist" and first("list") == cat.PLAYLIST:
             return 200, None, self.playlist_page()
+        if path == "/feeds/videos.xml":
+            c = channel_by_id(first("channel_id"))
+            if c is not None:
+                return 200, "application/atom+xml", self.channel_feed(c)
+            return 404, "text/html", "<html><body>Not found</body></html>"
         if path.startswith("/@"):
             handle, _, rest = path[1:].partition("/")
             c = channel_by_handle(handle)
+            if c is not None and rest in ("", "videos"):
+                return 200, None, self.channel_page(c)
+        if path.startswith("/channel/"):
+            channel, _, rest = path[len("/channel/"):].partition("/")
+            c = channel_by_id(channel)
             if c is not None and rest in ("", "videos"):
                 return 200, None, self.channel_page(c)
         return None

@@ -189,6 +189,21 @@ private slots:
         codes += Strings(third["items"].toArray(), "code");
         QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), 50);
     }
+
+    // A channel followed by its handle: its feed comes in with the lengths of the new
+    // uploads from its Videos tab, newest first.
+    void followedChannelFeed() {
+        const auto added = site_.cli({"subscriptions", "add", site_.origin() + "/@CopperChannel"});
+        QCOMPARE(added.exit_code, 0);
+        const auto refresh = site_.cli({"feed", "refresh"});
+        QVERIFY2(refresh.exit_code == 0, refresh.out.constData());
+        const QJsonObject feed = cli({"feed"});
+        const QJsonArray items = feed["items"].toArray();
+        QCOMPARE(items.size(), 15);
+        QCOMPARE(Strings(items, "uploader").count("Copper Channel"), 15);
+        QVERIFY(!Strings(items, "duration").contains(QString()));
+        QVERIFY(items[0].toObject()["meta_age"].toString().endsWith("hour ago"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoToday)
