@@ -12,11 +12,15 @@
 #include "model/settings.h"
 #include "model/site.h"
 #include "model/statefile.h"
+#include "model/subscriptions.h"
+#include "scrape/feed_store.h"
 #include "support/fixture_site.h"
 #include "support/view_pages.h"
+#include "tabs/tab_host.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -573,6 +577,207 @@ void CloseStalled(Site& s) {
 }
 
 // Children: one start-up, or one window loading one page, each printing its figure.
+// The subscriptions feed: a refresh of many channels against curl fetching the same feeds,
+// the first paint of the feed tab, and the memory that a large feed costs.
+constexpr int kFeedChannels = 500;
+constexpr int kFeedEntries = 15;
+
+std::string BenchChannel(int i) {
+    return QStringLiteral("UCbench%1").arg(i, 17, 10, QChar('0')).toStdString();
+}
+
+// A channel's feed of 15 uploads: the newest one new in every round, the others the same.
+ChannelFeed BenchFeed(int channel, int round, std::int64_t now) {
+    ChannelFeed feed;
+    feed.channel_id = BenchChannel(channel);
+    feed.title = "Channel " + std::to_string(channel);
+    for (int k = 0; k < kFeedEntries; ++k) {
+        FeedEntry e;
+        e.video_id = k == 0 ? "n" + std::to_string(channel) + "_" + std::to_string(round)
+                            : "o" + std::to_string(channel) + "_" + std::to_string(k);
+        e.title = "Upload " + std::to_string(k) + " of channel " + std::to_string(channel);
+        e.published = now - (k + 1) * 3600 + round;
+        e.views = 1000 + k;
+        e.thumb_url = "https://i.invalid/vi/" + e.video_id + "/hqdefault.jpg";
+        feed.entries.push_back(e);
+    }
+    return feed;
+}
+
+QByteArray FeedXml(const ChannelFeed& feed) {
+    QByteArray xml = "<feed xmlns:yt=\"http://www.youtube.com/xml/schemas/2015\""
+                     " xmlns:media=\"http://search.yahoo.com/mrss/\""
+                     " xmlns=\"http://www.w3.org/2005/Atom\"><yt:channelId>" +
+                     QByteArray::fromStdString(feed.channel_id) + "</yt:channelId><title>" +
+                     QByteArray::fromStdString(feed.title) + "</title>";
+    for (const FeedEntry& e : feed.entries)
+        xml += "<entry><yt:videoId>" + QByteArray::fromStdString(e.video_id) +
+               "</yt:videoId><title>" + QByteArray::fromStdString(e.title) + "</title><published>" +
+               QDateTime::fromSecsSinceEpoch(e.published, Qt::UTC).toString(Qt::ISODate).toUtf8() +
+               "</published><media:group><media:thumbnail url=\"" +
+               QByteArray::fromStdString(e.thumb_url) +
+               "\"/><media:community><media:statistics views=\"1000\"/></media:community>"
+               "</media:group></entry>";
+    return xml + "</feed>";
+}
+
+// The followed channels and the feed's rows in the configuration folder dir.
+bool WriteFeedHome(const QString& dir, int channels, std::int64_t now) {
+    if (!QDir().mkpath(dir))
+        return false;
+    std::vector<Subscription> list;
+    std::vector<ChannelFeed> feeds;
+    for (int i = 0; i < channels; ++i) {
+        // Refreshed just now: nothing is asked of the site at start.
+        list.push_back({BenchChannel(i), "Channel " + std::to_string(i), {}, now, now - 3600, {}});
+        feeds.push_back(BenchFeed(i, 0, now));
+    }
+    QFile file(dir + "/subscriptions");
+    const std::string text = FormatSubscriptions(list);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != qint64(text.size()))
+        return false;
+    FeedStore store(dir + "/feed.sqlite");
+    return store.open() == FeedStore::Open::Ready && store.Store(feeds, now - 60) &&
+           store.SetLastLooked(now - 120);
+}
+
+void FeedBench(Site& s) {
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    EnsureConfigDir();
+    QFile::remove(FeedDatabasePath());
+    if (!WriteFeedHome(ConfigDir(), kFeedChannels, now)) {
+        std::printf("feed: the configuration folder could not be written\n");
+        return;
+    }
+    // First paint of the feed tab with 7,500 rows.
+    std::vector<double> paint_ms;
+    {
+        TForm1 form;
+        form.resize(800, 550);
+        form.show();
+        RunUntil([&] { return form.isVisible(); });
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                count += e->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        form.installEventFilter(&paints);
+        for (int trial = 0; trial < kTrials; ++trial) {
+            const int draws = form.view().draws;
+            QElapsedTimer timer;
+            timer.start();
+            const int t = OpenInNewTab(form.model(), false, "kivo:feed", false);
+            RunUntil([&] { return form.view().draws > draws; });
+            const int painted = paints.count;
+            RunUntil([&] { return paints.count > painted; });
+            paint_ms.push_back(timer.nsecsElapsed() / 1e6);
+            form.model().CloseTab(t);
+        }
+    }
+    std::printf("feed tab of %d rows: click to the first paint of its page %.0f ms (median of %d; "
+                "goal <= 50)\n",
+                kFeedChannels * kFeedEntries, Median(paint_ms), kTrials);
+
+    // A refresh of 500 channels, each feed answered after 50 ms, against curl over 6 connections.
+    std::vector<std::string> urls;
+    for (int i = 0; i < kFeedChannels; ++i)
+        urls.push_back(
+            s.site.url(QString::fromStdString("/feeds/videos.xml?channel_id=" + BenchChannel(i)))
+                .toStdString());
+    CurlDriver curl(s.site.certFile().toStdString());
+    std::vector<double> kivo_ms, curl_ms, stall_ms;
+    int connections = 0, read = 0, lengths = 0;
+    TForm1 form;
+    form.resize(800, 550);
+    form.show();
+    for (int trial = 1; trial <= kTrials; ++trial) {
+        for (int i = 0; i < kFeedChannels; ++i) {
+            s.site.setBody(QString::fromStdString(urls[i]).mid(s.site.origin().size()),
+                           FeedXml(BenchFeed(i, trial, now)));
+            // The Videos tab that the lengths of new uploads come from.
+            const QString prefix = QStringLiteral("n%1_").arg(i);
+            s.site.setBody(QString::fromStdString("/channel/" + BenchChannel(i) + "/videos"),
+                           test::ListingPage({"Channel", prefix, trial + 1, {}, {}},
+                                             s.site.origin()));
+        }
+        SubscriptionsModel& subs = form.subscriptions();
+        subs.Load();
+        FeedUpdate update;
+        QObject::connect(&subs, &SubscriptionsModel::refreshFinished, &form,
+                         [&](const FeedUpdate& u) { update = u; });
+        const int before = s.site.connectionCount();
+        Heartbeat heartbeat;
+        QElapsedTimer timer;
+        timer.start();
+        subs.Refresh();
+        RunUntil([&] { return !subs.Refreshing(); });
+        kivo_ms.push_back(timer.nsecsElapsed() / 1e6);
+        stall_ms.push_back(heartbeat.worst());
+        connections = std::max(connections, s.site.connectionCount() - before);
+        read = update.read;
+        lengths = update.length_requests;
+        QObject::disconnect(&subs, &SubscriptionsModel::refreshFinished, &form, nullptr);
+        curl_ms.push_back(curl.Run(urls.front(), {urls.begin() + 1, urls.end()}));
+    }
+    const double kivo = Median(kivo_ms), base = Median(curl_ms);
+    std::printf("feed refresh of %d channels, %d ms a feed (median of %d)\n", kFeedChannels,
+                kDelayMs, kTrials);
+    std::printf("  kivo %.0f ms (%d read, %d length requests), curl over 6 connections %.0f ms: "
+                "ratio %.2f (goal <= 1.15)\n",
+                kivo, read, lengths, base, kivo / base);
+    std::printf("  connections opened by a refresh: at most %d (goal <= 8); longest GUI stall "
+                "%.1f ms (goal <= 16)\n",
+                connections, *std::max_element(stall_ms.begin(), stall_ms.end()));
+}
+
+// RSS of a program with the feed tab and the Subscriptions window open on the given folder.
+double FeedMemory(const QString& home) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"child-feed-memory"});
+    child.waitForFinished(120000);
+    const QString line = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    return line.startsWith("rss ") ? line.mid(4).toDouble() : -1;
+}
+
+void FeedMemoryBench() {
+    QTemporaryDir empty, full;
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    if (!WriteFeedHome(full.path() + "/.kivo", 1500, now) ||
+        !QDir().mkpath(empty.path() + "/.kivo")) {
+        std::printf("feed memory: the folders could not be written\n");
+        return;
+    }
+    std::vector<double> empty_mb, full_mb;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        empty_mb.push_back(FeedMemory(empty.path()));
+        full_mb.push_back(FeedMemory(full.path()));
+    }
+    std::printf("memory with the feed tab and the Subscriptions window open (median of %d)\n",
+                kTrials);
+    std::printf("  1,500 channels and 22,500 rows %.1f MB, empty feed %.1f MB: %.1f MB more "
+                "(goal <= 20)\n",
+                Median(full_mb), Median(empty_mb), Median(full_mb) - Median(empty_mb));
+}
+
+int FeedMemoryChild() {
+    AppWindows windows([] {});
+    windows.form1.show();
+    RunUntil([&] { return windows.SideWindowsMade(); });
+    const int t = OpenInNewTab(windows.form1.model(), false, "kivo:feed", false);
+    windows.ShowWindow(windows.form13());
+    RunUntil([&] { return windows.form1.model().tab(t).done; });
+    RunFor(500);
+    std::printf("rss %.1f\n", StatusKb("VmRSS") / 1024.0);
+    return 0;
+}
+
 int StartChild(const QString& kind) {
     std::unique_ptr<AppWindows> windows;
     QWidget bare;
@@ -652,6 +857,8 @@ int main(int argc, char** argv) {
         return PicturesChild(args.value(1));
     if (mode == "child-watch")
         return WatchChild(args.value(1));
+    if (mode == "child-feed-memory")
+        return FeedMemoryChild();
 
     Site s;
     if (!s.start()) {
@@ -673,6 +880,10 @@ int main(int argc, char** argv) {
         DripServer(s);
     if (all || mode == "close")
         CloseStalled(s);
+    if (all || mode == "feed") {
+        FeedBench(s);
+        FeedMemoryBench();
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmark program and prints its figures, each beside a baseline measured in the
-# same run. Optional: a mode (page, restore, startup, bombs, title, drip, close) to run only that part.
+# same run. Optional: a mode (page, restore, startup, bombs, title, drip, close, feed) to run only that part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -67,11 +67,11 @@ void PageWorker::run() {
 
 void PageWorker::load(LoadOutcome& out) {
     if (!is_video_ && IsFeedAddress(address)) {
-        // The feed's page comes from the database that the refreshes fill.
+        // The feed's page comes from the database that the refreshes fill. Its rows show at
+        // once; the window fetches the pictures the cache lacks as they are drawn.
         out.fetched = true;
         out.result = ReadFeedPage(FeedDatabasePath(), address, QDateTime::currentSecsSinceEpoch());
         BoundPageTexts(out.result);
-        FetchThumbnails(out);
         return;
     }
     // A history navigation is started with the address of the entry it returns to.
