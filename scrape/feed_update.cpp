@@ -167,7 +167,16 @@ PageResult ReadFeedPage(const QString& database, const std::string& address, std
     PageResult page;
     page.page_title = "Subscriptions";
     FeedStore store(database);
-    if (store.open() == FeedStore::Open::Failed) {
+    switch (store.open()) {
+    case FeedStore::Open::Ready:
+        break;
+    case FeedStore::Open::Rebuilt:
+        // Said here, where the user looks; the next refresh fills the new one.
+        page.failed = true;
+        page.reason = "The feed's database could not be read; it was kept as " +
+                      store.moved_to().toStdString() + ". Press R to fill a new one.";
+        return page;
+    case FeedStore::Open::Failed:
         page.failed = true;
         page.reason = "The feed's database cannot be opened: " + store.error();
         return page;

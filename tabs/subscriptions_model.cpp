@@ -185,32 +185,43 @@ bool SubscriptionsModel::RefreshDue(std::int64_t now) const {
     return now - last > kRefreshAge;
 }
 
-void SubscriptionsModel::CountNew() {
-    auto count = std::make_shared<int>(0);
+void SubscriptionsModel::WithStore(std::function<void(FeedStore&)> work,
+                                   std::function<void()> then) {
+    if (!QFile::exists(FeedDatabasePath()))
+        return; // nothing was refreshed yet
+    auto moved_to = std::make_shared<QString>();
     Run(
-        [count] {
+        [work = std::move(work), moved_to] {
             FeedStore store(FeedDatabasePath());
-            if (QFile::exists(FeedDatabasePath()) && store.open() != FeedStore::Open::Failed)
-                *count = store.CountNewSince(store.LastLooked());
+            const FeedStore::Open open = store.open();
+            if (open == FeedStore::Open::Rebuilt)
+                *moved_to = store.moved_to();
+            if (open != FeedStore::Open::Failed)
+                work(store);
         },
-        [this, count] {
-            if (*count == new_count_)
-                return;
-            new_count_ = *count;
-            emit newCountChanged(new_count_);
+        [this, moved_to, then = std::move(then)] {
+            // A cache of the feeds: the next refresh fills the new one.
+            if (!moved_to->isEmpty())
+                emit failed("The feed's database could not be read; it was kept as " + *moved_to +
+                            " and a refresh fills a new one.");
+            then();
         });
 }
 
+void SubscriptionsModel::CountNew() {
+    auto count = std::make_shared<int>(0);
+    WithStore([count](FeedStore& store) { *count = store.CountNewSince(store.LastLooked()); },
+              [this, count] {
+                  if (*count == new_count_)
+                      return;
+                  new_count_ = *count;
+                  emit newCountChanged(new_count_);
+              });
+}
+
 void SubscriptionsModel::MarkWatched(const std::string& video_id) {
-    if (video_id.empty() || !QFile::exists(FeedDatabasePath()))
-        return;
-    Run(
-        [video_id] {
-            FeedStore store(FeedDatabasePath());
-            if (store.open() != FeedStore::Open::Failed)
-                store.MarkSeen({video_id});
-        },
-        [] {});
+    if (!video_id.empty())
+        WithStore([video_id](FeedStore& store) { store.MarkSeen({video_id}); }, [] {});
 }
 
 } // namespace kivo

@@ -19,6 +19,8 @@ class QThread;
 
 namespace kivo {
 
+class FeedStore;
+
 class SubscriptionsModel : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +73,9 @@ private:
     // Runs work on a thread of its own, then then on the GUI thread.
     void Run(std::function<void()> work, std::function<void()> then);
     void AddFollowed(Subscription channel);
+    // Runs work on the feed's database off the GUI thread; says so when the database could
+    // not be read and was moved aside.
+    void WithStore(std::function<void(FeedStore&)> work, std::function<void()> then);
 
     std::vector<Subscription> list_;
     std::string problem_;

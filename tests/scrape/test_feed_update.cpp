@@ -244,6 +244,26 @@ private slots:
         QCOMPARE(ReadFeedPage(Database("p.sqlite"), "kivo:feed?hide=seen", now).items[0].code,
                  std::string("p3"));
     }
+
+    // A database that is not one is moved aside and the page says where; the next refresh
+    // fills a new one.
+    void unreadableDatabase() {
+        const QString path = Database("bad.sqlite");
+        QFile bad(path);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(4096, 'x'));
+        bad.close();
+        const PageResult page = ReadFeedPage(path, "kivo:feed", now);
+        QVERIFY(page.failed);
+        QVERIFY2(page.reason.find("kept as " + path.toStdString() + ".unreadable-") !=
+                     std::string::npos,
+                 page.reason.c_str());
+        Follow({Channel('A', "Alpha")});
+        const FeedUpdate u = UpdateFeeds(*source, path, {});
+        QVERIFY(u.moved_to.isEmpty());
+        QCOMPARE(u.read, 1);
+        QCOMPARE(int(ReadFeedPage(path, "kivo:feed", now).items.size()), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFeedUpdate)

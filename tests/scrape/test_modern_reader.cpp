@@ -1087,6 +1087,8 @@ void TestModernReader::watchPage() {
                                  "https://ncs.lnk.to/ncsreleasesid\n\nFree Download:"),
                  r.description.c_str());
         QVERIFY(r.description.ends_with("#ncsmusic #electronicmusic #cartoon"));
+        // The uploader's channel, for Subscribe.
+        QCOMPARE(Q(r.channel_url), Q(SiteOrigin()) + "/channel/UC_aEa8K-EOJ3D6gOs7HcyNg");
         QCOMPARE(r.items.size(), std::size_t(20));
         QCOMPARE(Q(r.items[0].code), QString("hbK5C_DxiKk"));
         QCOMPARE(Q(r.items[19].code), QString("Fmji3wce4rc"));
