@@ -36,6 +36,14 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS facts (name TEXT PRIMARY KEY, value INTEGER NOT NULL)",
 };
 
+// A write transaction that takes the write lock at once, waiting for another writer (the
+// window and kivo-cli) as the busy timeout allows. A plain BEGIN would take it only at the
+// first write, and a reader turning writer while another has written fails at once.
+bool BeginWrite(QSqlDatabase& db) {
+    QSqlQuery begin(db);
+    return begin.exec("BEGIN IMMEDIATE");
+}
+
 std::string Ago(std::int64_t seconds) {
     struct Unit {
         std::int64_t length;
@@ -146,7 +154,7 @@ bool FeedStore::Store(const std::vector<ChannelFeed>& feeds, std::int64_t now,
     if (!ready_)
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.transaction())
+    if (!BeginWrite(db))
         return false;
     QSqlQuery known(db);
     known.prepare("SELECT 1 FROM rows WHERE video_id = ?");
@@ -239,7 +247,7 @@ bool FeedStore::InTransaction(const std::function<bool(QSqlDatabase&)>& body) {
     if (!ready_)
         return false;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.transaction())
+    if (!BeginWrite(db))
         return false;
     if (!body(db)) {
         db.rollback();

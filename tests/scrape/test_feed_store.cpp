@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 using namespace kivo;
 
@@ -132,6 +134,32 @@ private slots:
         QCOMPARE(test::ReadBytes(store.moved_to()), QByteArray(4096, 'x'));
         QVERIFY(store.Store({Made(kA, 3, 10)}, 1));
         QCOMPARE(store.Count(false), 3);
+    }
+
+    // Two processes refreshing at once (the window and kivo-cli): each write waits for the
+    // other instead of failing.
+    void concurrentWritersWait() {
+        {
+            FeedStore first(path());
+            QCOMPARE(first.open(), FeedStore::Open::Ready);
+        }
+        std::atomic<int> failures{0};
+        auto writer = [&](int offset) {
+            FeedStore store(path());
+            if (store.open() != FeedStore::Open::Ready) {
+                ++failures;
+                return;
+            }
+            for (int round = 0; round < 30; ++round) {
+                std::vector<std::string> added; // the refresh's way: it reads before it writes
+                failures += store.Store({Made(kA, 20, offset + round)}, round, &added) ? 0 : 1;
+                failures += store.MarkSeen({"v1", "v2"}) ? 0 : 1;
+            }
+        };
+        std::thread a(writer, 0), b(writer, 1000);
+        a.join();
+        b.join();
+        QCOMPARE(failures.load(), 0);
     }
 };
 
