@@ -220,7 +220,7 @@ QLayout* TForm1::buildSecondRow() {
     connect(Button35, &QPushButton::clicked, this, [this] {
         const int c = CurrentTab();
         if (c >= 0)
-            ToggleSubscription(model_.tab(c).channel_url, {});
+            subs_.Toggle(model_.tab(c).channel_url, {});
     });
     connect(Button37, &QPushButton::clicked, this, [this] {
         const int c = CurrentTab();
@@ -270,7 +270,7 @@ QLayout* TForm1::buildSecondRow() {
     connect(Button36, &QPushButton::clicked, this, [this] {
         const int c = CurrentTab();
         if (c >= 0)
-            ToggleSubscription(model_.tab(c).channel_url, {});
+            subs_.Toggle(model_.tab(c).channel_url, {});
     });
 
     QFont large = font();

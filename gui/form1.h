@@ -205,10 +205,7 @@ private:
     void RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemCommand command);
     // R: the page again, or on the feed a refresh of the subscriptions.
     void RefreshPage();
-    // Follows the channel, or stops following it when it is followed.
-    void ToggleSubscription(const std::string& channel_url, const std::string& name);
     void ConnectSubscriptions();
-    void ShowNewCount();
     // Plays as the buttons do; the failure of a start is said in a message.
     void ReportPlayOutcome(PlayOutcome outcome, const StartFailure& failure);
     // Asks for a file and downloads the video code into it as the tab's download.

@@ -221,8 +221,7 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
             hooks.AddToPlaylist(VideoId(item.code), title);
         break;
     case ItemCommand::Subscribe:
-        ToggleSubscription(item.channel_url,
-                           item.kind == ItemKind::Channel ? item.title : item.uploader);
+        subs_.Toggle(item.channel_url, item.kind == ItemKind::Channel ? item.title : item.uploader);
         break;
     }
 }

@@ -14,12 +14,20 @@ void TForm1::ConnectSubscriptions() {
     connect(&subs_, &SubscriptionsModel::changed, this, [this] { ApplyControls(); });
     connect(&subs_, &SubscriptionsModel::failed, this,
             [this](const QString& reason) { dialogs().Message(this, reason); });
-    connect(&subs_, &SubscriptionsModel::newCountChanged, this, [this] { ShowNewCount(); });
+    auto show_count = [this] {
+        const int count = subs_.NewCount();
+        Button34->setText(count <= 0   ? QString("Sub")
+                          : count > 99 ? QString("Sub 99+")
+                                       : QString("Sub %1").arg(count));
+        Button34->setToolTip(count <= 0 ? QString("Subscriptions")
+                                        : QString("Subscriptions: %1 new in the feed").arg(count));
+    };
+    connect(&subs_, &SubscriptionsModel::newCountChanged, this, show_count);
     connect(&subs_, &SubscriptionsModel::refreshProgress, this, [this](int done, int total) {
         Button34->setToolTip(QString("Subscriptions: refreshing %1/%2").arg(done).arg(total));
     });
-    connect(&subs_, &SubscriptionsModel::refreshFinished, this, [this] {
-        ShowNewCount();
+    connect(&subs_, &SubscriptionsModel::refreshFinished, this, [this, show_count] {
+        show_count();
         // A feed on screen shows what the refresh brought.
         const int c = CurrentTab();
         if (c >= 0 && !model_.tab(c).is_video && IsFeedAddress(model_.tab(c).list_url) &&
@@ -36,15 +44,6 @@ void TForm1::ConnectSubscriptions() {
             });
 }
 
-void TForm1::ShowNewCount() {
-    const int count = subs_.NewCount();
-    Button34->setText(count <= 0   ? QString("Sub")
-                      : count > 99 ? QString("Sub 99+")
-                                   : QString("Sub %1").arg(count));
-    Button34->setToolTip(count <= 0 ? QString("Subscriptions")
-                                    : QString("Subscriptions: %1 new in the feed").arg(count));
-}
-
 void TForm1::RefreshPage() {
     const int c = CurrentTab();
     if (c >= 0 && !model_.tab(c).is_video && IsFeedAddress(model_.tab(c).list_url)) {
@@ -52,17 +51,6 @@ void TForm1::RefreshPage() {
         return;
     }
     model_.Refresh();
-}
-
-void TForm1::ToggleSubscription(const std::string& channel_url, const std::string& name) {
-    if (channel_url.empty())
-        return;
-    if (const Subscription* s = subs_.Followed(channel_url)) {
-        if (!subs_.Unfollow({s->id}))
-            dialogs().Message(this, "Could not save the subscriptions.");
-        return;
-    }
-    subs_.Follow(channel_url, name);
 }
 
 } // namespace kivo

@@ -121,6 +121,17 @@ bool SubscriptionsModel::Unfollow(const std::vector<std::string>& ids) {
     return ok;
 }
 
+void SubscriptionsModel::Toggle(const std::string& channel_address, const std::string& name) {
+    if (channel_address.empty())
+        return;
+    if (const Subscription* s = Followed(channel_address)) {
+        if (!Unfollow({s->id}))
+            emit failed("Could not save the subscriptions.");
+        return;
+    }
+    Follow(channel_address, name);
+}
+
 std::string SubscriptionsModel::Import(const std::string& content) {
     const SubscriptionImport read = ReadSubscriptionFile(content);
     if (!read.error.empty())

@@ -43,6 +43,9 @@ public:
     // first. followed() or failed() says how it went.
     void Follow(const std::string& channel_address, const std::string& name);
     bool Unfollow(const std::vector<std::string>& ids);
+    // Follows the channel, or stops following it when it is followed; failed() says why a
+    // change could not be saved.
+    void Toggle(const std::string& channel_address, const std::string& name);
     // What happened, in one line for the user.
     std::string Import(const std::string& content);
     std::string Export(bool opml) const;

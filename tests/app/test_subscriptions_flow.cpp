@@ -217,6 +217,23 @@ private slots:
         QVERIFY(subs().list().empty());
         QCOMPARE(subscribe->text(), QString("Subscribe"));
 
+        // A watch page's uploader, the same channel.
+        site.setBody("/watch?v=xaQJbozY_Is",
+                     test::ReadBytes(KIVO_TEST_DIR
+                                     "/fixtures/modern/"
+                                     "next-api-watch-with-comments-token-2026-01.json"));
+        model.StartVideoLoad("xaQJbozY_Is", t);
+        QVERIFY(QTest::qWaitFor([&] { return model.tab(t).is_video && model.tab(t).done; }));
+        QPushButton* uploader = app->form1.Button36;
+        QTRY_VERIFY(uploader->isVisible());
+        QVERIFY(!subscribe->isVisible());
+        uploader->click();
+        QVERIFY(idle());
+        QCOMPARE(Q(subs().list().at(0).id), Q(kurz));
+        QCOMPARE(uploader->text(), QString("Unsubscribe"));
+        uploader->click();
+        QVERIFY(subs().list().empty());
+
         site.setBody("/results?q=bbc",
                      test::ReadBytes(KIVO_TEST_DIR
                                      "/fixtures/modern/search-api-channels-filter-2026-01.json"));
