@@ -28,7 +28,16 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->viewport()->setMouseTracking(true);
 }
 
-void TForm2::RefillDescription(const std::string& description) {
+void TForm2::RefillDescription(const std::string& text) {
+    // One kind of line end, so the document holds every character the offsets below count.
+    std::string description;
+    description.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            description += text[i];
+        else if (i + 1 == text.size() || text[i + 1] != '\n')
+            description += '\n';
+    }
     // Plain text; the times get a link format over them, never markup from the page.
     Memo1->setPlainText(QString::fromStdString(description));
     QTextCursor cursor(Memo1->document());

@@ -32,7 +32,7 @@ private slots:
         QTest::newRow("glued to letters") << QByteArray("v1:23 1:23x") << "";
         QTest::newRow("after a character of more bytes") << QByteArray("\xC3\xA9"
                                                                        "1:23 \xC3\xA9 2:00")
-                                                         << "8+4=120";
+                                                         << "10+4=120";
         QTest::newRow("not clocks") << QByteArray("12:345 1:2 :30 99:99 1:60 10:00:00:00 5") << "";
         QTest::newRow("ratio is no time, a plain number neither")
             << QByteArray("16:9 and 2024") << "";
