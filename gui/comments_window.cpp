@@ -1,5 +1,6 @@
 #include "gui/comments_window.h"
 
+#include "tabs/comments_loader.h"
 #include "tabs/tab_model.h"
 
 #include <QComboBox>
@@ -62,7 +63,16 @@ QTreeWidgetItem* LinkRow(const QString& text, TForm14::RowKind kind, const std::
 
 } // namespace
 
-TForm14::TForm14(TabModel* tabs, QWidget* parent) : QWidget(parent, Qt::Window), tabs_(tabs) {
+struct TForm14::Tokens {
+    ClientContext client;
+    std::string top;
+    std::string newest;
+    std::string next;
+};
+
+TForm14::TForm14(TabModel* tabs, QWidget* parent)
+    : QWidget(parent, Qt::Window), tabs_(tabs), loader_(std::make_unique<CommentsLoader>()),
+      tokens_(std::make_unique<Tokens>()) {
     setObjectName("Form14");
     setWindowTitle("Comments");
     resize(560, 600);
@@ -100,7 +110,7 @@ TForm14::TForm14(TabModel* tabs, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(Sort, &QComboBox::currentIndexChanged, this, &TForm14::SortChanged);
     connect(More, &QPushButton::clicked, this, &TForm14::MoreClicked);
     connect(Thread, &QTreeWidget::itemClicked, this, &TForm14::RowClicked);
-    connect(&loader_, &CommentsLoader::answered, this, &TForm14::Answered);
+    connect(loader_.get(), &CommentsLoader::answered, this, &TForm14::Answered);
     if (tabs_ != nullptr) {
         auto follow = [this] {
             if (isVisible())
@@ -112,6 +122,8 @@ TForm14::TForm14(TabModel* tabs, QWidget* parent) : QWidget(parent, Qt::Window),
     }
     Clear("No video in this tab.");
 }
+
+TForm14::~TForm14() = default;
 
 void TForm14::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -140,7 +152,7 @@ void TForm14::Clear(const QString& note) {
     Thread->clear();
     reply_requests_.clear();
     first_request_ = more_request_ = 0;
-    next_token_.clear();
+    tokens_->next.clear();
     More->setEnabled(false);
     Note->setText(note);
 }
@@ -148,31 +160,31 @@ void TForm14::Clear(const QString& note) {
 void TForm14::Start(const std::string& code) {
     code_ = code;
     first_failed_ = false;
-    top_token_.clear();
-    newest_token_.clear();
-    client_ = {};
+    tokens_->top.clear();
+    tokens_->newest.clear();
+    tokens_->client = {};
     Clear("Loading comments...");
     {
         const QSignalBlocker quiet(Sort);
         Sort->setCurrentIndex(0);
     }
     Sort->setEnabled(false);
-    first_request_ = loader_.Request({code, {}, {}});
+    first_request_ = loader_->Request({code, {}, {}});
 }
 
 void TForm14::SortChanged(int index) {
-    const std::string& token = index == 1 ? newest_token_ : top_token_;
+    const std::string& token = index == 1 ? tokens_->newest : tokens_->top;
     if (code_.empty() || token.empty())
         return;
     Clear("Loading comments...");
-    first_request_ = loader_.Request({code_, token, client_});
+    first_request_ = loader_->Request({code_, token, tokens_->client});
 }
 
 void TForm14::MoreClicked() {
-    if (next_token_.empty() || more_request_ != 0)
+    if (tokens_->next.empty() || more_request_ != 0)
         return;
     More->setEnabled(false);
-    more_request_ = loader_.Request({code_, next_token_, client_});
+    more_request_ = loader_->Request({code_, tokens_->next, tokens_->client});
 }
 
 void TForm14::RowClicked(QTreeWidgetItem* item) {
@@ -184,7 +196,7 @@ void TForm14::RowClicked(QTreeWidgetItem* item) {
             return; // asked already
     const std::string token = item->data(0, kTokenRole).toString().toStdString();
     item->setText(0, "Loading replies...");
-    reply_requests_[loader_.Request({code_, token, client_})] = item;
+    reply_requests_[loader_->Request({code_, token, tokens_->client})] = item;
 }
 
 void TForm14::Answered(const CommentsAnswer& answer) {
@@ -196,10 +208,10 @@ void TForm14::Answered(const CommentsAnswer& answer) {
         if (answer.page.failed) {
             Note->setText("More comments could not be loaded: " + Field(answer.page.reason));
         } else {
-            next_token_ = answer.page.next_token;
+            tokens_->next = answer.page.next_token;
             AddComments(nullptr, Thread->topLevelItemCount(), answer.page);
         }
-        More->setEnabled(!next_token_.empty());
+        More->setEnabled(!tokens_->next.empty());
     } else if (auto it = reply_requests_.find(answer.request); it != reply_requests_.end()) {
         QTreeWidgetItem* link = it->second;
         reply_requests_.erase(it);
@@ -210,17 +222,17 @@ void TForm14::Answered(const CommentsAnswer& answer) {
 void TForm14::ShowFirstPage(const CommentsAnswer& answer) {
     const CommentPage& page = answer.page;
     if (!answer.start.token.empty())
-        client_ = answer.start.client;
+        tokens_->client = answer.start.client;
     // The panel's sort menu, else the first page's header, has the two orders.
     for (auto [kept, panel, header] :
-         {std::tuple{&top_token_, &answer.start.top_token, &page.top_token},
-          std::tuple{&newest_token_, &answer.start.newest_token, &page.newest_token}}) {
+         {std::tuple{&tokens_->top, &answer.start.top_token, &page.top_token},
+          std::tuple{&tokens_->newest, &answer.start.newest_token, &page.newest_token}}) {
         if (!panel->empty())
             *kept = *panel;
         else if (!header->empty())
             *kept = *header;
     }
-    Sort->setEnabled(!top_token_.empty() && !newest_token_.empty());
+    Sort->setEnabled(!tokens_->top.empty() && !tokens_->newest.empty());
     if (page.failed) {
         first_failed_ = true;
         Note->setText("The comments could not be loaded: " + Field(page.reason));
@@ -231,9 +243,9 @@ void TForm14::ShowFirstPage(const CommentsAnswer& answer) {
         return;
     }
     Note->setText(page.count.empty() ? QString("Comments") : Field(page.count));
-    next_token_ = page.next_token;
+    tokens_->next = page.next_token;
     AddComments(nullptr, 0, page);
-    More->setEnabled(!next_token_.empty());
+    More->setEnabled(!tokens_->next.empty());
 }
 
 void TForm14::ShowReplies(QTreeWidgetItem* link, const CommentPage& page) {

@@ -3,12 +3,10 @@
 // the site orders them, each with its replies on demand. It fetches only while it is shown and
 // follows the current tab; every fetch runs off this thread, through the page cache.
 
-#include "model/continuation.h"
-#include "tabs/comments_loader.h"
-
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -19,12 +17,16 @@ class QTreeWidgetItem;
 
 namespace kivo {
 
+class CommentsLoader;
 class TabModel;
+struct CommentPage;
+struct CommentsAnswer;
 
 class TForm14 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm14(TabModel* tabs, QWidget* parent = nullptr);
+    ~TForm14() override;
 
     // Shows the current tab's comments, fetching the first page unless they are shown
     // already; called when the window shows and when the current tab changes while it does.
@@ -32,7 +34,7 @@ public:
 
     // The video whose comments the window holds; empty for none.
     const std::string& code() const { return code_; }
-    CommentsLoader& loader() { return loader_; }
+    CommentsLoader& loader() { return *loader_; }
 
     QLabel* Note;        // the count, what the site says instead of comments, or why none came
     QComboBox* Sort;     // "Top comments" / "Newest first"
@@ -57,14 +59,14 @@ private:
     // Adds the comments under parent (nullptr: top level) from position on.
     void AddComments(QTreeWidgetItem* parent, int position, const CommentPage& page);
 
+    // The client the site named on the watch page, and the tokens of the pages to ask for.
+    struct Tokens;
+
     TabModel* tabs_;
-    CommentsLoader loader_;
+    std::unique_ptr<CommentsLoader> loader_;
+    std::unique_ptr<Tokens> tokens_;
     std::string code_;
     bool first_failed_ = false;
-    ClientContext client_;
-    std::string top_token_;
-    std::string newest_token_;
-    std::string next_token_;
     // Requests whose answers are still wanted; a new video or sort order forgets them all.
     std::uint64_t first_request_ = 0;
     std::uint64_t more_request_ = 0;

@@ -46,7 +46,7 @@ constexpr ButtonHelp kWatchRow[] = {
     {"Button22", ">>", "Next video in list", ""},
     {"Button28", ">A", "Play all in list", ""},
     {"Button31", ">IA", "Play all in list, from this video", ""},
-    {"Button39", "\u266a", "Play sound only", ""},
+    {"Button39", "Snd", "Play sound only", ""},
     {"Button38", "C", "Comments", "Ctrl+K"},
     {"Button36", "Subscribe", "Follow the uploader's channel, or stop following it", ""},
 };
