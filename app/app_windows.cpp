@@ -28,14 +28,15 @@ Rect ToRect(const QRect& r) {
 
 SideWindows::SideWindows(TForm1& form1)
     : form4(&form1.model()), form8(&form1.model()), form9(&form1.model()), form10(&form1.model()),
-      form11(&form1.model()), form13(&form1.subscriptions(), &form1.model()) {
+      form11(&form1.model()), form13(&form1.subscriptions(), &form1.model()),
+      form14(&form1.model()) {
     form3.SetWindows(&form1, {&form4, &form5, &form8, &form9, &form10, &form11});
     // The side windows stay above the main window and with it. Not Prefs: it hides the main
     // window while it is open.
     form1.winId();
     for (QWidget* w :
          std::initializer_list<QWidget*>{&form2, &form4, &form5, &form6, &form7, &form8, &form9,
-                                         &form10, &form11, &form12, &form13}) {
+                                         &form10, &form11, &form12, &form13, &form14}) {
         w->winId();
         w->windowHandle()->setTransientParent(form1.windowHandle());
     }
@@ -111,6 +112,7 @@ SideWindows& AppWindows::side() {
         if (form1.model().OpenPlaylistEntry(index) && form1.hooks.SelectListLine)
             form1.hooks.SelectListLine(index);
     };
+    side_->form2.OnTime = [this](int seconds) { form1.PlayFrom(seconds); };
     form1.RefillSideWindows();
     return *side_;
 }
@@ -149,6 +151,8 @@ QWidget& AppWindows::WindowFor(SideWindow window) {
         return form12();
     case SideWindow::Subscriptions:
         return form13();
+    case SideWindow::Comments:
+        return form14();
     }
     return form2();
 }

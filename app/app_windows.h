@@ -7,6 +7,7 @@
 #include "gui/about_window.h"
 #include "gui/bookmarks_window.h"
 #include "gui/closed_tabs_window.h"
+#include "gui/comments_window.h"
 #include "gui/description_window.h"
 #include "gui/download_window.h"
 #include "gui/form1.h"
@@ -39,6 +40,7 @@ struct SideWindows {
     TForm11 form11;
     TForm12 form12;
     TForm13 form13;
+    TForm14 form14;
 };
 
 class AppWindows : public QObject {
@@ -62,6 +64,7 @@ public:
     TForm11& form11() { return side().form11; }
     TForm12& form12() { return side().form12; }
     TForm13& form13() { return side().form13; }
+    TForm14& form14() { return side().form14; }
     bool SideWindowsMade() const { return side_ != nullptr; }
 
     // The side window that a main-window button shows.

@@ -1,7 +1,9 @@
 #pragma once
-// The Description window: the full description of the last shown video.
+// The Description window: the full description of the last shown video, its times links
+// that play the video from there.
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QPlainTextEdit;
@@ -15,7 +17,13 @@ public:
 
     void RefillDescription(const std::string& description);
 
+    // A click on a time of the description, in seconds.
+    std::function<void(int seconds)> OnTime;
+
     QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace kivo

@@ -94,6 +94,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     rows->addLayout(tab_band_);
     rows->addLayout(buildSecondRow());
     rows->addLayout(buildListArea(), 1);
+    buildChapters();
     // Placed now: the first draw below lays out the rows in the list area.
     rows->activate();
     ConnectModel();
@@ -235,7 +236,7 @@ QLayout* TForm1::buildSecondRow() {
         {&Button9, "Button9"},   {&Button19, "Button19"}, {&Button23, "Button23"},
         {&Button10, "Button10"}, {&Button20, "Button20"}, {&Button21, "Button21"},
         {&Button22, "Button22"}, {&Button28, "Button28"}, {&Button31, "Button31"},
-        {&Button36, "Button36"},
+        {&Button39, "Button39"}, {&Button38, "Button38"}, {&Button36, "Button36"},
     };
     for (const auto& [field, name] : buttons) {
         const ButtonHelp& help = HelpFor(name);
@@ -248,7 +249,12 @@ QLayout* TForm1::buildSecondRow() {
         StartFailure failure;
         ReportPlayOutcome(model_.Play(CurrentTab(), what, &failure), failure);
     };
-    connect(Button9, &QPushButton::clicked, this, [play] { play(PlayWhat::Video); });
+    connect(Button9, &QPushButton::clicked, this, [this, play] {
+        const int c = CurrentTab();
+        if (c >= 0 && !RefusePlay(model_.tab(c).marks))
+            play(PlayWhat::Video);
+    });
+    connect(Button39, &QPushButton::clicked, this, [this] { PlayOwnVideo({-1, true}); });
     connect(Button28, &QPushButton::clicked, this, [play] { play(PlayWhat::List); });
     connect(Button31, &QPushButton::clicked, this, [play] { play(PlayWhat::ListFromHere); });
     connect(Button19, &QPushButton::clicked, this, [this] { model_.StopPlayer(CurrentTab()); });
@@ -266,7 +272,9 @@ QLayout* TForm1::buildSecondRow() {
     };
     connect(Button21, &QPushButton::clicked, this, [step] { step(-1); });
     connect(Button22, &QPushButton::clicked, this, [step] { step(+1); });
-    ConnectSideWindows({{Button10, SideWindow::Description}, {Button20, SideWindow::List}});
+    ConnectSideWindows({{Button10, SideWindow::Description},
+                        {Button20, SideWindow::List},
+                        {Button38, SideWindow::Comments}});
     connect(Button36, &QPushButton::clicked, this, [this] {
         const int c = CurrentTab();
         if (c >= 0)

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -41,6 +42,7 @@ enum class SideWindow {
     ClosedTabs,
     Keys,
     Subscriptions,
+    Comments,
 };
 
 // What the menu of a result row does with the row's video.
@@ -48,6 +50,7 @@ enum class ItemCommand {
     Open,
     OpenInNewTab,
     Play,
+    PlaySound, // the video alone, sound only
     Download,
     CopyLink,
     Bookmark,
@@ -160,12 +163,16 @@ public:
     QPushButton* Button22; // ">>" next video of the playlist
     QPushButton* Button28; // ">A" play the whole playlist
     QPushButton* Button31; // ">IA" play the playlist from this video on
+    QPushButton* Button39; // sound only: play the video's sound alone
+    QPushButton* Button38; // "C" Comments window
     QPushButton* Button36; // "Subscribe" / "Unsubscribe" the uploader's channel
     QLineEdit* Edit1;
     QLabel* Label1;
     // In the list area: the way in when no tab is open, the reason of a failed page.
     QLabel* PageNote;
     QScrollBar* ScrollBar1;
+    // A watch page's chapters, at the right of its rows; a click plays from the chapter.
+    QListWidget* Chapters = nullptr;
     // Made when the first page is laid out: the window shows sooner without them.
     std::array<QPlainTextEdit*, 20> infomemo{};
     std::array<ThumbBox*, 20> infoimg{};
@@ -176,6 +183,9 @@ public:
     // The menu of a result row (right click on its picture or text); it acts on the row as
     // it was when the menu opened.
     void ShowItemMenu(int slot, QPoint global_pos);
+    // The current watch page's video from a second on (a chapter, a time of the description);
+    // nothing while its player runs, a message when the video cannot be played.
+    void PlayFrom(int start);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -208,6 +218,15 @@ private:
     void ConnectSubscriptions();
     // Plays as the buttons do; the failure of a start is said in a message.
     void ReportPlayOutcome(PlayOutcome outcome, const StartFailure& failure);
+    // Says why a video with these marks is not handed to the player; false when it may be.
+    bool RefusePlay(const VideoMarks& marks);
+    // The current tab's own video, as the choice says.
+    void PlayOwnVideo(const PlayChoice& choice);
+    // The chapter list: made once, filled for a tab, and placed at the right of the list area;
+    // gives the room it leaves to the rows.
+    void buildChapters();
+    void FillChapters(const TAB& t);
+    QRect PlaceChapters(const TAB* t, QRect area);
     // Asks for a file and downloads the video code into it as the tab's download.
     void DownloadVideo(int tab, const std::string& code, const std::string& title);
 

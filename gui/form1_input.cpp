@@ -55,6 +55,10 @@ void TForm1::FormKeyDown(QKeyEvent* e) {
         if (hooks.ShowWindow)
             hooks.ShowWindow(SideWindow::Subscriptions);
         break;
+    case KeyCommand::Comments:
+        if (hooks.ShowWindow)
+            hooks.ShowWindow(SideWindow::Comments);
+        break;
     case KeyCommand::FirstRow:
         ScrollItemsTo(0);
         break;
@@ -161,6 +165,7 @@ void TForm1::ShowItemMenu(int slot, QPoint global_pos) {
     };
     if (video) {
         entries.insert(entries.end(), {{"Play", ItemCommand::Play},
+                                       {"Play sound only", ItemCommand::PlaySound},
                                        {"Download", ItemCommand::Download},
                                        {"Copy link", ItemCommand::CopyLink},
                                        {"Bookmark", ItemCommand::Bookmark},
@@ -179,7 +184,7 @@ void TForm1::ShowItemMenu(int slot, QPoint global_pos) {
         connect(action, &QAction::triggered, this,
                 [this, id, item, command = command] { RunItemCommand(id, item, command); });
         // One player and one download per tab, as with the buttons.
-        if (command == ItemCommand::Play)
+        if (command == ItemCommand::Play || command == ItemCommand::PlaySound)
             action->setEnabled(!model_.PlayerRunning(s));
         if (command == ItemCommand::Download)
             action->setEnabled(!model_.DownloadRunning(s));
@@ -201,9 +206,13 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
     case ItemCommand::OpenInNewTab:
         model_.OpenItem(t, item, command == ItemCommand::OpenInNewTab);
         break;
-    case ItemCommand::Play: {
+    case ItemCommand::Play:
+    case ItemCommand::PlaySound: {
+        if (RefusePlay(item.marks))
+            break;
         StartFailure failure;
-        ReportPlayOutcome(model_.PlayItem(t, item.code, &failure), failure);
+        const PlayChoice choice{-1, command == ItemCommand::PlaySound};
+        ReportPlayOutcome(model_.PlayWith(t, item.code, choice, &failure), failure);
         break;
     }
     case ItemCommand::Download:

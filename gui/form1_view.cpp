@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -82,6 +83,8 @@ void TForm1::ApplyControls() {
         {Button22, &controls.next_in_list},
         {Button28, &controls.play_all},
         {Button31, &controls.play_all_from_here},
+        {Button39, &controls.play_sound},
+        {Button38, &controls.comments},
     };
     for (const auto& [widget, state] : plain)
         apply(widget, *state);
@@ -106,6 +109,8 @@ void TForm1::ApplyControls() {
         Edit1->setFixedWidth(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10);
     }
     apply(Edit1, controls.title);
+    // Shown by the layout of the rows, beside them.
+    Chapters->setEnabled(controls.chapters.enabled);
 
     QString note;
     if (controls.note == TabControls::Note::NoTab)
@@ -208,6 +213,7 @@ void TForm1::FillItems(const TAB& t) {
         infomemo[i]->setPlainText(lines.join('\n'));
         infomemo[i]->moveCursor(QTextCursor::Start);
     }
+    FillChapters(t);
 }
 
 void TForm1::PictureReady(std::uint64_t tab, const std::string& code) {
@@ -234,11 +240,12 @@ void TForm1::LayoutItems() {
     const int c = CurrentTab();
     if (c < 0 || !model_.tab(c).done) {
         ScrollBar1->hide();
+        PlaceChapters(nullptr, {});
         return;
     }
     buildItemSlots();
     const TAB& t = model_.tab(c);
-    const QRect area = list_area_->geometry();
+    const QRect area = PlaceChapters(&t, list_area_->geometry());
     ItemLayout layout = LayoutRows({area.width(), area.height(), t.item_count, t.is_video,
                                     t.first_item, area.left(), area.top()});
     view_.page_rows = layout.page_rows;

@@ -1,5 +1,6 @@
 #include "gui/item_text.h"
 
+#include "model/video_marks.h"
 #include "scrape/htmltext.h"
 
 namespace kivo {
@@ -26,6 +27,9 @@ std::vector<std::string> ItemLines(const ytsrcblk& item, bool watch_page) {
     const char* separator = watch_page ? "" : " - ";
     lines.push_back(item.duration + " | " + uploader + separator + item.meta_age +
                     " :: " + item.meta_views);
+    // Live, premiere, members-only or withheld: said before the description.
+    if (std::string marks = MarksLine(item.marks); !marks.empty())
+        lines.push_back(std::move(marks));
     lines.emplace_back();
     lines.push_back(item.description);
     return lines;

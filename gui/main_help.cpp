@@ -46,6 +46,8 @@ constexpr ButtonHelp kWatchRow[] = {
     {"Button22", ">>", "Next video in list", ""},
     {"Button28", ">A", "Play all in list", ""},
     {"Button31", ">IA", "Play all in list, from this video", ""},
+    {"Button39", "Snd", "Play sound only", ""},
+    {"Button38", "C", "Comments", "Ctrl+K"},
     {"Button36", "Subscribe", "Follow the uploader's channel, or stop following it", ""},
 };
 
@@ -57,6 +59,7 @@ constexpr KeyHelp kKeys[] = {
     {"Ctrl+Z", "Reopen the last closed tab"},
     {"Ctrl+R", "Refresh the page, not from the cache; on the feed, refresh the subscriptions"},
     {"Ctrl+S", "Subscriptions"},
+    {"Ctrl+K", "Comments of the video"},
     {"Alt+Left", "Back"},
     {"Alt+Right", "Forward"},
     {"Enter", "In the search box: search"},
@@ -69,8 +72,11 @@ constexpr KeyHelp kKeys[] = {
 constexpr KeyHelp kMouse[] = {
     {"Left click on a picture", "Open the video in this tab"},
     {"Middle click on a picture", "Open the video in a new tab, behind this one"},
-    {"Right click on a result", "Menu: Open, Open in new tab, Play, Download, Copy link, "
-                                "Bookmark, Add to custom playlist, Subscribe to the channel"},
+    {"Right click on a result", "Menu: Open, Open in new tab, Play, Play sound only, Download, "
+                                "Copy link, Bookmark, Add to custom playlist, Subscribe to the "
+                                "channel"},
+    {"Click on a chapter", "On a watch page: play the video from the chapter's start"},
+    {"Click on a time", "In the Description window: play the video from that time"},
     {"Wheel", "One result up / down"},
     {"Back / forward button", "Back / Forward"},
 };

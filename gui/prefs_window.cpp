@@ -4,6 +4,7 @@
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
 #include "gui/save_notice.h"
+#include "model/play_format.h"
 #include "model/settings.h"
 #include "model/statefile.h"
 #include "scrape/cache_dir.h"
@@ -12,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
 
 namespace kivo {
 
@@ -58,9 +61,10 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     TMP->setToolTip("Cache folder for pages and pictures. It must be your own folder and not "
                     "writable by others.");
     CMD->setToolTip("Player command. {URL} becomes the video's address, one word per video "
-                    "when a whole list is played.");
+                    "when a whole list is played; {FORMAT} the quality below as a yt-dlp format; "
+                    "{START} the second a chapter starts at (mpv: --start={START}).");
     YDL->setToolTip("Video downloader command (\"D\" button). {URL} becomes the video's "
-                    "address, {TARGET} the file you choose.");
+                    "address, {TARGET} the file you choose, {FORMAT} the quality below.");
     EDL->setToolTip("Page downloader command, used instead of the built-in client when "
                     "\"Use ext. downloader\" is checked. {URL} becomes the page's address, "
                     "{TARGET} the file it must write.");
@@ -93,6 +97,21 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     UEDL->adjustSize();
     UEDL->setToolTip("Fetch pages and pictures with the EDL command.");
 
+    MakeLabel(this, "Label12", "Quality:", 8, 216);
+    QUALITY = new QComboBox(this);
+    QUALITY->setObjectName("QUALITY");
+    QUALITY->setGeometry(64, 212, 90, 23);
+    QUALITY->addItem("best", 0);
+    for (int limit : kQualityLimits)
+        QUALITY->addItem(QString::number(limit), limit);
+    QUALITY->setToolTip("The most lines of the picture the player and downloader ask for; "
+                        "{FORMAT} in their commands.");
+    SOUND = new QCheckBox("Sound only", this);
+    SOUND->setObjectName("SOUND");
+    SOUND->move(170, 214);
+    SOUND->adjustSize();
+    SOUND->setToolTip("Play and download the sound alone; {FORMAT} in the commands.");
+
     FormCreate(read);
 
     // Settings take effect as they are typed, saved or not.
@@ -106,6 +125,9 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     connect(EDL, &QLineEdit::textChanged, this,
             [&store](const QString& t) { store.setEdl(t.toStdString()); });
     connect(UEDL, &QCheckBox::toggled, this, [&store](bool on) { store.setUseExtDownloader(on); });
+    connect(QUALITY, &QComboBox::currentIndexChanged, this,
+            [this, &store] { store.setQuality(QUALITY->currentData().toInt()); });
+    connect(SOUND, &QCheckBox::toggled, this, [&store](bool on) { store.setSoundOnly(on); });
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
@@ -128,6 +150,9 @@ void TForm3::ShowSettings() {
     YDL->setText(QString::fromStdString(v.ydl));
     EDL->setText(QString::fromStdString(v.edl));
     UEDL->setChecked(v.use_ext_downloader);
+    // A limit the list lacks shows as best, as the players read it.
+    QUALITY->setCurrentIndex(std::max(0, QUALITY->findData(v.quality)));
+    SOUND->setChecked(v.sound_only);
 }
 
 void TForm3::HideStatus() {

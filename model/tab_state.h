@@ -48,6 +48,9 @@ struct TAB {
     std::int32_t playlist_pos = -1;
     // The page's channel (a watch page's uploader); empty when the page names none.
     std::string channel_url;
+    // A watch page's chapters, in the order the video plays them, and its video's marks.
+    std::vector<Chapter> chapters;
+    VideoMarks marks;
     bool player_started = false;
     bool failed = false;
     // Why the last load failed, one short line for the page area; may be empty.

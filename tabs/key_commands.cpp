@@ -23,6 +23,8 @@ KeyCommand CommandForKey(int key, bool alt, bool ctrl) {
             return KeyCommand::Refresh;
         case Qt::Key_S:
             return KeyCommand::Subscriptions;
+        case Qt::Key_K:
+            return KeyCommand::Comments;
         default:
             break;
         }

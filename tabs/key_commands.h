@@ -19,6 +19,7 @@ enum class KeyCommand {
     RowDown,
     RowUp,
     Subscriptions,
+    Comments,
 };
 
 // key is a Qt::Key. The row keys move the result list; the window ignores them when it has no

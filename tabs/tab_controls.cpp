@@ -2,6 +2,7 @@
 
 #include "model/feed_address.h"
 #include "model/tab_state.h"
+#include "model/video_marks.h"
 
 namespace kivo {
 
@@ -26,7 +27,7 @@ TabControls ControlsFor(const TabFacts& f) {
     for (ControlState* s :
          {&c.play, &c.stop, &c.download, &c.description, &c.list, &c.previous_in_list,
           &c.next_in_list, &c.play_all, &c.play_all_from_here, &c.title, &c.subscribe,
-          &c.subscribe_watch, &c.hide_seen})
+          &c.subscribe_watch, &c.hide_seen, &c.play_sound, &c.comments, &c.chapters})
         *s = kHidden;
     for (ControlState* s : {&c.back, &c.forward, &c.bookmark, &c.duplicate, &c.add_to_playlist})
         *s = kDisabled;
@@ -68,10 +69,15 @@ TabControls ControlsFor(const TabFacts& f) {
     c.subscribe_watch = follow;
     const bool playing = f.player_running;
     c.play = Enabled(!playing);
+    c.play_sound = Enabled(!playing);
+    c.comments = Enabled(true);
+    c.chapters = {!t->chapters.empty(), !playing, {}};
     c.stop = Enabled(playing);
     c.download = Enabled(!f.download_running);
     c.description = Enabled(true);
-    c.title = {true, true, t->video_title};
+    // The video's marks lead, where a long title would not hide them.
+    const std::string marks = MarksLine(t->marks);
+    c.title = {true, true, marks.empty() ? t->video_title : marks + " - " + t->video_title};
     // The list commands show only for a video opened from a playlist.
     const int last = static_cast<int>(t->playlist.size()) - 1;
     const bool listed = t->in_playlist;

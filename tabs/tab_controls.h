@@ -30,6 +30,9 @@ struct TabControls {
     // A watch page's second row, and the title beside it.
     ControlState play, stop, download, description, list, previous_in_list, next_in_list, play_all,
         play_all_from_here, title;
+    // Also on a watch page: sound only, the Comments window, and the chapter list, which plays
+    // from a chapter as Play does.
+    ControlState play_sound, comments, chapters;
     // The page area's hint when no page is drawn: none, the way in, or why the load failed.
     enum class Note { None, NoTab, Failed } note = Note::None;
     // The result rows are drawn.

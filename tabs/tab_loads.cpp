@@ -125,6 +125,8 @@ void TabModel::Apply(LoadOutcome o) {
     t.buttons = std::move(r.buttons);
     t.button_count = static_cast<std::int32_t>(t.buttons.size());
     t.playlist = std::move(r.playlist);
+    t.chapters = std::move(r.chapters);
+    t.marks = r.marks;
     t.playlist_pos = PlaylistPos(t.playlist, t.video_code);
     t.failed = r.failed;
     t.fail_reason = r.failed ? std::move(r.reason) : std::string();

@@ -96,6 +96,9 @@ public:
     // Players and downloads; one of each per tab.
     PlayOutcome Play(int index, PlayWhat what, StartFailure* failure);
     PlayOutcome PlayItem(int index, const std::string& code, StartFailure* failure);
+    // One video (a row's, or the tab's own) from a start or sound only, as the choice says.
+    PlayOutcome PlayWith(int index, const std::string& code, const PlayChoice& choice,
+                         StartFailure* failure);
     void StopPlayer(int index);
     bool StartDownload(int index, const std::string& code, const std::string& target,
                        StartFailure* failure);

@@ -38,10 +38,15 @@ PlayOutcome TabModel::Play(int index, PlayWhat what, StartFailure* failure) {
 }
 
 PlayOutcome TabModel::PlayItem(int index, const std::string& code, StartFailure* failure) {
+    return PlayWith(index, code, PlayChoice{}, failure);
+}
+
+PlayOutcome TabModel::PlayWith(int index, const std::string& code, const PlayChoice& choice,
+                               StartFailure* failure) {
     if (!Valid(index) || code.empty()) // a channel row has no video to play
         return PlayOutcome::NothingDone;
     TAB& t = Record(index);
-    const PlayOutcome outcome = PlayVideo(t, processes_, code, failure);
+    const PlayOutcome outcome = PlayVideoWith(t, processes_, code, choice, failure);
     WatchPlayer(t.id);
     return outcome;
 }

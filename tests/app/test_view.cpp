@@ -971,8 +971,8 @@ private slots:
         QTest::addColumn<QString>("on");
         QTest::addColumn<QString>("entry");
         const QStringList entries{
-            "Open",     "Open in new tab",       "Play", "Download", "Copy link",
-            "Bookmark", "Add to custom playlist"};
+            "Open",     "Open in new tab", "Play",     "Play sound only",
+            "Download", "Copy link",       "Bookmark", "Add to custom playlist"};
         for (const QString& entry : entries)
             QTest::newRow(qPrintable("picture: " + entry)) << "infoimg1" << entry;
         QTest::newRow("text: Open in new tab") << "infomemo1"
@@ -1008,8 +1008,9 @@ private slots:
             if (action->text() == entry)
                 chosen = action;
         }
-        QCOMPARE(texts, (QStringList{"Open", "Open in new tab", "Play", "Download", "Copy link",
-                                     "Bookmark", "Add to custom playlist"}));
+        QCOMPARE(texts,
+                 (QStringList{"Open", "Open in new tab", "Play", "Play sound only", "Download",
+                              "Copy link", "Bookmark", "Add to custom playlist"}));
         QVERIFY(chosen && chosen->isEnabled());
         chosen->trigger();
         QPointer<QMenu> closed = menu;
@@ -1039,7 +1040,12 @@ private slots:
             auto* again = form->findChild<QMenu*>("ItemMenu");
             QVERIFY(again);
             QVERIFY(!again->actions().at(2)->isEnabled());
+            QVERIFY(!again->actions().at(3)->isEnabled());
             again->close();
+        } else if (entry == "Play sound only") {
+            // This template has no {FORMAT}; test_watch_page checks the format itself.
+            QVERIFY(player.WaitForRecord());
+            QCOMPARE(player.Arguments(), QStringList{url});
         } else if (entry == "Download") {
             QCOMPARE(dialogs->suggestedNames, QStringList{"mn_1"});
             QVERIFY(ydl.WaitForRecord());

@@ -10,6 +10,8 @@
 
 using namespace kivo;
 
+Q_DECLARE_METATYPE(kivo::VideoMarks)
+
 namespace {
 
 ytsrcblk Video() {
@@ -85,6 +87,40 @@ private slots:
             << false << true << ""
             << "  1 2  " << QStringList{title, "", "O'Brien \"TV\" - 1 2"};
     }
+    // A marked video says so after its uploader line; a playlist has no marks to show.
+    void marksLine_data() {
+        QTest::addColumn<VideoMarks>("marks");
+        QTest::addColumn<QString>("line"); // empty: no line added
+        VideoMarks live;
+        live.live = true;
+        live.watching = "1.2K watching";
+        VideoMarks premiere;
+        premiere.upcoming = true;
+        premiere.premieres = "Premieres 7/1/26, 5:00 PM";
+        VideoMarks members;
+        members.members_only = true;
+        VideoMarks gone;
+        gone.unavailable = true;
+        QTest::newRow("plain") << VideoMarks{} << "";
+        QTest::newRow("live") << live << "LIVE \u00b7 1.2K watching";
+        QTest::newRow("premiere") << premiere << "Premieres 7/1/26, 5:00 PM";
+        QTest::newRow("members") << members << "Members only";
+        QTest::newRow("unavailable") << gone << "Unavailable";
+    }
+    void marksLine() {
+        QFETCH(VideoMarks, marks);
+        QFETCH(QString, line);
+        ytsrcblk item = Video();
+        item.marks = marks;
+        QStringList expected{"Tom & Jerry <3", "",
+                             "3:05 | O'Brien \"TV\" - 2 years ago :: 1,234 views"};
+        if (!line.isEmpty())
+            expected << line;
+        expected << ""
+                 << "Fish & chips\nsecond";
+        QCOMPARE(ToQt(ItemLines(item, false)), expected);
+    }
+
     void lines() {
         QFETCH(bool, watchPage);
         QFETCH(bool, isPlaylist);

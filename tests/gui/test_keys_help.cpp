@@ -76,7 +76,7 @@ private slots:
         }
         // The top row, the watch page row, the listing row's subscribe and hide-seen switches
         // and the close box.
-        QCOMPARE(buttons, 18 + 10 + 2 + 1);
+        QCOMPARE(buttons, 18 + 12 + 2 + 1);
         QCOMPARE(form.search->placeholderText(), QString(HelpFor("search").hint));
     }
 

@@ -132,7 +132,9 @@ private slots:
                                                            {"Button9", QRect(8, 68, 32, 25)},
                                                            {"Button20", QRect(168, 68, 32, 25)},
                                                            {"Button31", QRect(328, 68, 32, 25)},
-                                                           {"Edit1", QPoint(368, 68)},
+                                                           {"Button39", QRect(368, 68, 32, 25)},
+                                                           {"Button38", QRect(408, 68, 32, 25)},
+                                                           {"Edit1", QPoint(448, 68)},
                                                            {"ScrollBar1", QRect(784, 102, 16, 448)},
                                                            {"infomemo0", QRect(4, 102, 606, 94)},
                                                            {"infoimg3", QRect(614, 408, 168, 94)}});

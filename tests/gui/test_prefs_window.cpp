@@ -4,6 +4,7 @@
 #include "support/fake_dialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -117,7 +118,7 @@ private slots:
         TForm3 w;
         QCOMPARE(w.objectName(), QString("Form3"));
         QCOMPARE(w.windowTitle(), QString("Prefs"));
-        QCOMPARE(w.size(), QSize(377, 210));
+        QCOMPARE(w.size(), QSize(377, 240));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.CMD->geometry().topLeft(), QPoint(48, 41));
         QCOMPARE(w.Button1->text(), QString("OK"));
@@ -145,6 +146,26 @@ private slots:
         QCOMPARE(SettingsStore::instance().tmp(), std::string("/elsewhere/"));
         // Nothing was saved by editing.
         QVERIFY(!QFile::exists(ConfigPath()));
+    }
+
+    // Quality and sound only reach the store as they are chosen, are saved with the other
+    // settings, and a fresh window shows them from the file.
+    void qualityAndSoundOnlyRoundTrip() {
+        {
+            TForm3 w;
+            QCOMPARE(w.QUALITY->currentText(), QString("best"));
+            w.QUALITY->setCurrentText("1440");
+            w.SOUND->setChecked(true);
+            QCOMPARE(SettingsStore::instance().quality(), 1440);
+            QVERIFY(SettingsStore::instance().soundOnly());
+            QVERIFY(w.Save());
+        }
+        QVERIFY(ReadFile(ConfigPath()).endsWith("\n1440\n1\n"));
+        SettingsStore::instance().setQuality(0);
+        SettingsStore::instance().setSoundOnly(false);
+        TForm3 fresh;
+        QCOMPARE(fresh.QUALITY->currentText(), QString("1440"));
+        QVERIFY(fresh.SOUND->isChecked());
     }
 
     void saveAppendsSlashAndWritesEveryLine() {
@@ -186,7 +207,7 @@ private slots:
                                            "directory).");
         QVERIFY(!w.Label11->isHidden());
         // The window grows by the line that says so.
-        QVERIFY(w.height() > 210);
+        QVERIFY(w.height() > 240);
         QVERIFY(w.rect().contains(w.Label11->geometry()));
         QVERIFY(QFile::exists(ConfigPath()));
         QVERIFY(main.isHidden());
@@ -196,7 +217,7 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(main.isVisible());
         QVERIFY(w.Label11->isHidden());
-        QCOMPARE(w.size(), QSize(377, 210));
+        QCOMPARE(w.size(), QSize(377, 240));
     }
 
     void unwritableConfigRefusesClose() {

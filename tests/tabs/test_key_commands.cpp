@@ -35,6 +35,8 @@ private slots:
             {"Ctrl+R", Qt::Key_R, false, true, KeyCommand::Refresh},
             {"Ctrl+S", Qt::Key_S, false, true, KeyCommand::Subscriptions},
             {"S alone is typing", Qt::Key_S, false, false, KeyCommand::None},
+            {"Ctrl+K", Qt::Key_K, false, true, KeyCommand::Comments},
+            {"K alone is typing", Qt::Key_K, false, false, KeyCommand::None},
             {"R alone is typing", Qt::Key_R, false, false, KeyCommand::None},
             {"Home", Qt::Key_Home, false, false, KeyCommand::FirstRow},
             {"End", Qt::Key_End, false, false, KeyCommand::LastRow},

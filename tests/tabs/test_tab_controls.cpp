@@ -127,6 +127,30 @@ private slots:
         QCOMPARE(Summary(c), expected);
     }
 
+    // Sound only, Comments and the chapter list belong to a watch page; the list shows with
+    // chapters only, and rests, like Play, while the player runs.
+    void watchPageExtras_data() {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("chapters");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("expected"); // sound only, comments, chapters
+        QTest::newRow("listing") << false << false << false << "---";
+        QTest::newRow("video without chapters") << true << false << false << "ee-";
+        QTest::newRow("video with chapters") << true << true << false << "eee";
+        QTest::newRow("playing") << true << true << true << "ded";
+    }
+    void watchPageExtras() {
+        QFETCH(bool, video);
+        QFETCH(bool, chapters);
+        QFETCH(bool, playing);
+        QFETCH(QString, expected);
+        TAB t = video ? Video(false, 0, -1) : Listing(1, 0, 0);
+        if (chapters)
+            t.chapters = {{0, "Intro"}, {60, "Middle"}};
+        const TabControls c = ControlsFor({&t, 0, 1, playing, false});
+        QCOMPARE(QString{Mark(c.play_sound)} + Mark(c.comments) + Mark(c.chapters), expected);
+    }
+
     // The texts that follow the tab: the pager's captions and the video's title.
     void captionsComeFromTheTab() {
         TAB listing = Listing(1, 0, 3);
@@ -139,6 +163,11 @@ private slots:
         TAB video = Video(false, 0, -1);
         const TabControls b = ControlsFor({&video, 0, 1, false, false});
         QCOMPARE(b.title.caption, std::string("A title"));
+        // A live stream's marks lead the title.
+        video.marks.live = true;
+        video.marks.watching = "46 watching";
+        QCOMPARE(ControlsFor({&video, 0, 1, false, false}).title.caption,
+                 std::string("LIVE \xC2\xB7 46 watching - A title"));
     }
 
     // Subscribe shows on a page that names its channel, on the row of its kind of page, and
