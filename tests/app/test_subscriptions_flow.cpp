@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -59,6 +60,15 @@ class TestSubscriptionsFlow : public QObject {
     QTemporaryDir files;
 
     SubscriptionsModel& subs() { return app->form1.subscriptions(); }
+    // A captured answer whose pictures come from the local site: a test sends nothing out.
+    QByteArray Captured(const char* name) const {
+        QString text =
+            QString::fromUtf8(test::ReadBytes(KIVO_TEST_DIR "/fixtures/modern/" + QString(name)));
+        static const QRegularExpression hosts(
+            "(https:)?//[a-z0-9.-]+\\.(ytimg|ggpht|googleusercontent|gstatic)\\.com/");
+        text.replace(hosts, site.origin() + "/");
+        return text.toUtf8();
+    }
     QTreeWidget* list() { return app->form13().findChild<QTreeWidget*>("SubsList"); }
     void click(const char* name) {
         auto* b = app->form13().findChild<QPushButton*>(name);
@@ -194,8 +204,7 @@ private slots:
     // Subscribe on a channel page resolves the channel from its page; the button then offers
     // Unsubscribe. A channel row's menu offers the same.
     void subscribeFromPageAndRow() {
-        const QByteArray home =
-            test::ReadBytes(KIVO_TEST_DIR "/fixtures/modern/browse-api-channel-home-2026-01.json");
+        const QByteArray home = Captured("browse-api-channel-home-2026-01.json");
         const std::string kurz = "UCsXVk37bltHxD1rDPwtNM8Q";
         site.setBody(Q("/channel/" + kurz + "/videos"),
                      test::ListingPage({"Kurzgesagt - YouTube", "kz", 2, {}, {}}, site.origin()));
@@ -219,9 +228,7 @@ private slots:
 
         // A watch page's uploader, the same channel.
         site.setBody("/watch?v=xaQJbozY_Is",
-                     test::ReadBytes(KIVO_TEST_DIR
-                                     "/fixtures/modern/"
-                                     "next-api-watch-with-comments-token-2026-01.json"));
+                     Captured("next-api-watch-with-comments-token-2026-01.json"));
         model.StartVideoLoad("xaQJbozY_Is", t);
         QVERIFY(QTest::qWaitFor([&] { return model.tab(t).is_video && model.tab(t).done; }));
         QPushButton* uploader = app->form1.Button36;
@@ -234,9 +241,7 @@ private slots:
         uploader->click();
         QVERIFY(subs().list().empty());
 
-        site.setBody("/results?q=bbc",
-                     test::ReadBytes(KIVO_TEST_DIR
-                                     "/fixtures/modern/search-api-channels-filter-2026-01.json"));
+        site.setBody("/results?q=bbc", Captured("search-api-channels-filter-2026-01.json"));
         model.Search(t, "bbc");
         QVERIFY(QTest::qWaitFor(
             [&] { return model.tab(t).list_url.find("bbc") != std::string::npos; }));
