@@ -93,6 +93,13 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     UEDL->adjustSize();
     UEDL->setToolTip("Fetch pages and pictures with the EDL command.");
 
+    Suggest = new QCheckBox("Suggest searches while typing", this);
+    Suggest->setObjectName("Suggest");
+    Suggest->move(8, 208);
+    Suggest->adjustSize();
+    Label12 =
+        MakeLabel(this, "Label12", "Every pause in typing sends the search to the site.", 8, 228);
+
     FormCreate(read);
 
     // Settings take effect as they are typed, saved or not.
@@ -106,6 +113,7 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     connect(EDL, &QLineEdit::textChanged, this,
             [&store](const QString& t) { store.setEdl(t.toStdString()); });
     connect(UEDL, &QCheckBox::toggled, this, [&store](bool on) { store.setUseExtDownloader(on); });
+    connect(Suggest, &QCheckBox::toggled, this, [&store](bool on) { store.setSuggestions(on); });
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
@@ -128,6 +136,7 @@ void TForm3::ShowSettings() {
     YDL->setText(QString::fromStdString(v.ydl));
     EDL->setText(QString::fromStdString(v.edl));
     UEDL->setChecked(v.use_ext_downloader);
+    Suggest->setChecked(v.suggestions);
 }
 
 void TForm3::HideStatus() {

@@ -1,5 +1,5 @@
 #pragma once
-// The Prefs window (TForm3): the five settings, saving them, and the cache directory's size
+// The Prefs window (TForm3): the settings, saving them, and the cache directory's size
 // and emptying. Every edit reaches the settings store at once.
 
 #include <QWidget>
@@ -36,11 +36,13 @@ public:
     QLineEdit* YDL;
     QLineEdit* EDL;
     QCheckBox* UEDL;
-    QLabel* Label4;  // "Cannot save config!"
-    QLabel* Label5;  // "Cannot write cache!"
-    QLabel* Label6;  // "Config saved."
-    QLabel* Label7;  // "Cache OK."
-    QLabel* Label11; // under everything: why "Cannot write cache!"
+    QCheckBox* Suggest; // suggestions while a search is typed
+    QLabel* Label12;    // that they send every pause in typing to the site
+    QLabel* Label4;     // "Cannot save config!"
+    QLabel* Label5;     // "Cannot write cache!"
+    QLabel* Label6;     // "Config saved."
+    QLabel* Label7;     // "Cache OK."
+    QLabel* Label11;    // under everything: why "Cannot write cache!"
     QLabel* Label8;
     QLabel* Label9; // the cache size
     QPushButton* Button1;
@@ -61,8 +63,8 @@ private:
     void ShowCacheProblem(const std::string& problem);
 
     static constexpr int kWidth = 377;
-    static constexpr int kHeight = 210;
-    static constexpr int kReasonTop = 210;
+    static constexpr int kHeight = 250;
+    static constexpr int kReasonTop = 250;
 
     QWidget* main_window_ = nullptr;
     std::array<QWidget*, 6> others_{};
