@@ -93,6 +93,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     tab_band_->placed = [this](const QRect& r) { tabs_->SetBounds(r.x(), r.y(), r.width()); };
     rows->addLayout(tab_band_);
     rows->addLayout(buildSecondRow());
+    rows->addWidget(buildSearchExtras());
     rows->addLayout(buildListArea(), 1);
     buildChapters();
     // Placed now: the first draw below lays out the rows in the list area.

@@ -24,7 +24,11 @@ class QLayout;
 
 namespace kivo {
 
+class PageHead;
 class PlacedArea;
+class SearchFiltersButton;
+class SearchSuggestions;
+struct TabControls;
 class TButtonTabList;
 class ThumbBox;
 class ThumbnailStore;
@@ -200,6 +204,12 @@ private:
     QLayout* buildSecondRow();
     QLayout* buildListArea();
     void buildItemSlots();
+    // The filters button and suggestions of the search box; returns the page head, which goes
+    // between the second row and the rows.
+    QWidget* buildSearchExtras();
+    void ShowSearchExtras(const TabControls& controls);
+    // A change in the filters menu: kept for the tab, and the box's search run with them.
+    void ChangeFilters(const SearchFilters& filters);
     void ConnectModel();
     // Changes the strip and gives it the model's current tab again.
     void SyncStrip(const std::function<void()>& change);
@@ -238,6 +248,9 @@ private:
     PlacedArea* tab_band_ = nullptr;
     PlacedArea* list_area_ = nullptr;
     ThumbnailStore* pictures_ = nullptr;
+    SearchFiltersButton* filters_button_ = nullptr;
+    SearchSuggestions* suggestions_ = nullptr;
+    PageHead* page_head_ = nullptr;
     SaveNotice session_notice_{"Cannot save session."};
 };
 

@@ -119,6 +119,7 @@ void TForm1::ApplyControls() {
         note = FailedPageNote(model_.tab(c));
     PageNote->setText(note);
     PageNote->setVisible(!note.isEmpty());
+    ShowSearchExtras(controls);
 }
 
 void TForm1::ShowCurrentTab() {

@@ -31,6 +31,11 @@ constexpr ButtonHelp kTopRow[] = {
 
 constexpr ButtonHelp kListingRow[] = {
     {"search", "search box", "Type a search and press Enter", ""},
+    {"SearchFilters", "F", "In the search box: filters and sort order; F* while set", ""},
+    {"suggestions", "suggestions", "While typing; Prefs turns them off", "Down, Enter"},
+    {"PageHead", "Videos Shorts ...", "On a channel's page: its tabs", ""},
+    {"CorrectionLine", "Showing results for",
+     "Click the corrected text, or the original to search it exactly", ""},
     {"pager", "1 2 ...", "Other pages of the results", ""},
     {"Button35", "Subscribe", "On a channel's page: follow the channel, or stop following it", ""},
     {"Button37", "Hide seen", "On the feed: hide the videos already watched, or show them", ""},

@@ -111,6 +111,12 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     SOUND->move(170, 214);
     SOUND->adjustSize();
     SOUND->setToolTip("Play and download the sound alone; {FORMAT} in the commands.");
+    Suggest = new QCheckBox("Suggest searches while typing", this);
+    Suggest->setObjectName("Suggest");
+    Suggest->move(8, 240);
+    Suggest->adjustSize();
+    Label13 =
+        MakeLabel(this, "Label13", "Every pause in typing sends the search to the site.", 8, 260);
 
     FormCreate(read);
 
@@ -128,6 +134,7 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     connect(QUALITY, &QComboBox::currentIndexChanged, this,
             [this, &store] { store.setQuality(QUALITY->currentData().toInt()); });
     connect(SOUND, &QCheckBox::toggled, this, [&store](bool on) { store.setSoundOnly(on); });
+    connect(Suggest, &QCheckBox::toggled, this, [&store](bool on) { store.setSuggestions(on); });
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 }
@@ -153,6 +160,7 @@ void TForm3::ShowSettings() {
     // A limit the list lacks shows as best, as the players read it.
     QUALITY->setCurrentIndex(std::max(0, QUALITY->findData(v.quality)));
     SOUND->setChecked(v.sound_only);
+    Suggest->setChecked(v.suggestions);
 }
 
 void TForm3::HideStatus() {

@@ -39,6 +39,8 @@ public:
     QCheckBox* UEDL;
     QComboBox* QUALITY; // "best", then the limits of kQualityLimits
     QCheckBox* SOUND;   // sound only
+    QCheckBox* Suggest; // suggestions while a search is typed
+    QLabel* Label13;    // that they send every pause in typing to the site
     QLabel* Label4;     // "Cannot save config!"
     QLabel* Label5;     // "Cannot write cache!"
     QLabel* Label6;     // "Config saved."
@@ -64,8 +66,8 @@ private:
     void ShowCacheProblem(const std::string& problem);
 
     static constexpr int kWidth = 377;
-    static constexpr int kHeight = 240;
-    static constexpr int kReasonTop = 240;
+    static constexpr int kHeight = 282;
+    static constexpr int kReasonTop = 282;
 
     QWidget* main_window_ = nullptr;
     std::array<QWidget*, 6> others_{};

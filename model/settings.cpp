@@ -57,6 +57,11 @@ bool SettingsStore::soundOnly() const {
     return values_.sound_only;
 }
 
+bool SettingsStore::suggestions() const {
+    std::lock_guard lock(mutex_);
+    return values_.suggestions;
+}
+
 void SettingsStore::setTmp(const std::string& v) {
     std::lock_guard lock(mutex_);
     values_.tmp = v;
@@ -92,6 +97,11 @@ void SettingsStore::setSoundOnly(bool v) {
     values_.sound_only = v;
 }
 
+void SettingsStore::setSuggestions(bool v) {
+    std::lock_guard lock(mutex_);
+    values_.suggestions = v;
+}
+
 SettingsValues ParseConfig(const std::vector<std::string>& lines) {
     SettingsValues v;
     std::string* fields[] = {&v.tmp, &v.cmd, &v.ydl, &v.edl};
@@ -103,6 +113,8 @@ SettingsValues ParseConfig(const std::vector<std::string>& lines) {
         v.quality = ParseQuality(lines[5]).value_or(0);
     if (lines.size() >= 7)
         v.sound_only = lines[6] == "1";
+    if (lines.size() >= 8)
+        v.suggestions = lines[7] != "0";
     return v;
 }
 
@@ -110,7 +122,8 @@ std::string FormatConfig(const SettingsValues& v) {
     // Values are written as they stand; a line break would shift every later field.
     return CodeLine(v.tmp) + "\n" + CodeLine(v.cmd) + "\n" + CodeLine(v.ydl) + "\n" +
            CodeLine(v.edl) + "\n" + (v.use_ext_downloader ? "1" : "0") + "\n" +
-           QualityText(v.quality) + "\n" + (v.sound_only ? "1" : "0") + "\n";
+           QualityText(v.quality) + "\n" + (v.sound_only ? "1" : "0") + "\n" +
+           (v.suggestions ? "1" : "0") + "\n";
 }
 
 namespace {
@@ -126,8 +139,9 @@ bool IsSwitch(const std::string& line) {
 
 // Lines ParseConfig took as something they do not say.
 bool ReadWhole(const std::vector<std::string>& lines) {
-    return lines.size() <= 7 && (lines.size() < 5 || IsSwitch(lines[4])) &&
-           (lines.size() < 6 || ParseQuality(lines[5])) && (lines.size() < 7 || IsSwitch(lines[6]));
+    return lines.size() <= 8 && (lines.size() < 5 || IsSwitch(lines[4])) &&
+           (lines.size() < 6 || ParseQuality(lines[5])) &&
+           (lines.size() < 7 || IsSwitch(lines[6])) && (lines.size() < 8 || IsSwitch(lines[7]));
 }
 
 } // namespace

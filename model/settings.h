@@ -18,6 +18,8 @@ struct SettingsValues {
     bool use_ext_downloader = false; // mirrors the "Use ext. downloader" check box
     int quality = 0;                 // most lines of the picture, one of kQualityLimits; 0 best
     bool sound_only = false;
+    // Ask the site for suggestions while a search is typed: every pause in typing is sent.
+    bool suggestions = true;
 
     bool operator==(const SettingsValues&) const = default;
 };
@@ -36,6 +38,7 @@ public:
     bool useExtDownloader() const;
     int quality() const;
     bool soundOnly() const;
+    bool suggestions() const;
 
     void setTmp(const std::string& v);
     void setCmd(const std::string& v);
@@ -44,6 +47,7 @@ public:
     void setUseExtDownloader(bool v);
     void setQuality(int v);
     void setSoundOnly(bool v);
+    void setSuggestions(bool v);
 
 private:
     mutable std::mutex mutex_;
@@ -51,16 +55,17 @@ private:
 };
 
 // The "config" file: TMP, CMD, YDL, EDL, "1"/"0" for the switch, then the quality ("best",
-// "720", ...) and "1"/"0" for sound only. Missing lines keep their defaults, so a file of the
-// five lines older versions wrote reads as before; the fifth checks the switch unless it is
-// exactly "0", a sixth that names no quality keeps "best", and a seventh means sound only when
-// it is exactly "1".
+// "720", ...), "1"/"0" for sound only and "1"/"0" for suggestions. Missing lines keep their
+// defaults, so a file of the five lines older versions wrote reads as before; the fifth checks
+// the switch unless it is exactly "0", a sixth that names no quality keeps "best", a seventh
+// means sound only when it is exactly "1", and an eighth turns suggestions off only when it is
+// exactly "0".
 SettingsValues ParseConfig(const std::vector<std::string>& lines);
 std::string FormatConfig(const SettingsValues& values);
 
 // Reads <config dir>/config into the store when it exists and can be read. A file that did
-// not read whole (unreadable, a fifth or seventh line other than "0" or "1", a sixth that
-// names no quality, more than seven lines) is kept aside at the next save.
+// not read whole (unreadable, a fifth, seventh or eighth line other than "0" or "1", a sixth
+// that names no quality, more than eight lines) is kept aside at the next save.
 void LoadSettingsFromConfigFile();
 // Writes the store to <config dir>/config, creating the folder.
 StateWrite SaveSettingsToConfigFile();

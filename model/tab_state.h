@@ -3,6 +3,7 @@
 // touch a TAB, they hand a PageResult back and the GUI thread applies it.
 
 #include "model/records.h"
+#include "model/search_filters.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,13 @@ struct TAB {
     std::int32_t download_proc = -1;
     std::string download_log;
     std::string search_text;
+    // What a search in this tab filters by: those of a search page's address once it loads,
+    // else the user's last choice.
+    SearchFilters filters;
+    // Above the rows: the channel page's header (kept for its further pages), and what the
+    // site says when it searched for another text.
+    ChannelHeader channel;
+    SearchCorrection correction;
     bool is_video = false;
     std::string list_url;
     std::string video_code;

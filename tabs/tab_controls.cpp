@@ -15,6 +15,12 @@ ControlState Enabled(bool enabled) {
     return {true, enabled, {}};
 }
 
+// The filters button comes and goes with the search box.
+void ShowFilters(TabControls& c, const TAB& t) {
+    c.filters =
+        c.search.visible ? ControlState{true, true, t.filters.Empty() ? "F" : "F*"} : kHidden;
+}
+
 } // namespace
 
 TabControls ControlsFor(const TabFacts& f) {
@@ -22,7 +28,7 @@ TabControls ControlsFor(const TabFacts& f) {
     const TAB* t = f.tab;
     const bool has_tab = t != nullptr;
     // Without a drawn page the second row is empty and the page commands rest.
-    c.search = kHidden;
+    c.search = c.filters = kHidden;
     c.pager.fill(kHidden);
     for (ControlState* s :
          {&c.play, &c.stop, &c.download, &c.description, &c.list, &c.previous_in_list,
@@ -43,6 +49,7 @@ TabControls ControlsFor(const TabFacts& f) {
         // The query that failed can be fixed and tried again.
         if (t->done && !t->is_video)
             c.search = Enabled(true);
+        ShowFilters(c, *t);
         return c;
     }
 
@@ -57,6 +64,7 @@ TabControls ControlsFor(const TabFacts& f) {
             : ControlState{true, true, f.channel_followed ? "Unsubscribe" : "Subscribe"};
     if (!t->is_video) {
         c.search = Enabled(true);
+        ShowFilters(c, *t);
         for (int k = 0; k < static_cast<int>(c.pager.size()) && k < t->button_count; ++k)
             c.pager[static_cast<std::size_t>(k)] = {true, true, t->buttons[k].caption};
         if (IsFeedAddress(t->list_url))

@@ -21,8 +21,9 @@ struct TabControls {
     // The top row, where it depends on the tab.
     ControlState back, forward, refresh, bookmark, duplicate, move_left, move_right,
         add_to_playlist;
-    // A listing's second row: the search box and the pager.
-    ControlState search;
+    // A listing's second row: the search box, its filters button ("F", "F*" while the tab has
+    // filters) and the pager.
+    ControlState search, filters;
     std::array<ControlState, 8> pager;
     // Following the page's channel (a channel page's, or a watch page's uploader), and the
     // feed's switch between all rows and the unseen ones.

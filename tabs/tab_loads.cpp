@@ -5,6 +5,7 @@
 #include "model/playlist_pos.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
+#include "tabs/tab_page_head.h"
 #include "tabs/tab_model.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void TabModel::StartLoad(bool is_video, const std::string& address, int index, b
         t.list_url = address;
         t.is_video = false;
         t.in_playlist = false;
+        TakeAddressFilters(t, address);
     }
     t.load_serial = next_load_serial_++;
     const std::uint64_t id = t.id;
@@ -120,6 +122,7 @@ void TabModel::Apply(LoadOutcome o) {
         t.video_title = r.video_title;
         t.page_title = r.page_title;
     }
+    TakePageHead(t, o.address, r);
     t.items = std::move(r.items);
     t.item_count = static_cast<std::int32_t>(t.items.size());
     t.buttons = std::move(r.buttons);

@@ -2,6 +2,7 @@
 
 #include "tabs/tab_model.h"
 
+#include "model/search_filters.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
 
@@ -157,7 +158,8 @@ void TabModel::Refresh() {
 }
 
 void TabModel::Search(int index, const std::string& text) {
-    StartLoad(false, SearchURL(text), index);
+    if (Valid(index))
+        StartLoad(false, FilteredSearchURL(text, tab(index).filters), index);
 }
 
 void TabModel::OpenItem(int index, const ytsrcblk& item, bool in_new_tab) {
@@ -205,6 +207,11 @@ bool TabModel::OpenPlaylistEntry(int position) {
 void TabModel::SetSearchText(int index, const std::string& text) {
     if (Valid(index))
         Record(index).search_text = text;
+}
+
+void TabModel::SetFilters(int index, const SearchFilters& filters) {
+    if (Valid(index))
+        Record(index).filters = filters;
 }
 
 void TabModel::SetFirstItem(int index, int first_item) {

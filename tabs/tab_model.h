@@ -74,7 +74,7 @@ public:
     void StartVideoLoad(const std::string& code, int index) override {
         StartLoad(true, code, index);
     }
-    // A search of the text in the tab.
+    // A search of the text in the tab, with the tab's filters.
     void Search(int index, const std::string& text);
     // Back (-1), forward (+1), or the same entry again (0, with bypass_cache: Refresh).
     void NavigateHistory(int delta, bool bypass_cache = false);
@@ -90,6 +90,8 @@ public:
     // What the view keeps in the record: the text of the search box, the first row shown.
     void SetSearchText(int index, const std::string& text) override;
     void SetFirstItem(int index, int first_item);
+    // What the tab's next search filters by.
+    void SetFilters(int index, const SearchFilters& filters);
     // The draw of a tab's page: it is not drawn again for the same load.
     void MarkShown(int index);
 

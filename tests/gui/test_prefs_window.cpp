@@ -118,12 +118,17 @@ private slots:
         TForm3 w;
         QCOMPARE(w.objectName(), QString("Form3"));
         QCOMPARE(w.windowTitle(), QString("Prefs"));
-        QCOMPARE(w.size(), QSize(377, 240));
+        QCOMPARE(w.size(), QSize(377, 282));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.CMD->geometry().topLeft(), QPoint(48, 41));
         QCOMPARE(w.Button1->text(), QString("OK"));
         QCOMPARE(w.Button2->text(), QString("Empty cache"));
         QCOMPARE(w.UEDL->text(), QString("Use ext. downloader"));
+        // The suggestions switch says what it sends, inside the window.
+        QVERIFY(w.Suggest->isChecked());
+        QVERIFY(w.Label13->text().contains("to the site"));
+        for (QWidget* x : {static_cast<QWidget*>(w.Suggest), static_cast<QWidget*>(w.Label13)})
+            QVERIFY(w.rect().contains(x->geometry()));
         for (QLabel* l : {w.Label4, w.Label5, w.Label6, w.Label7})
             QVERIFY(l->isHidden());
         // Failures are said in red, successes in the window's own colour.
@@ -139,6 +144,10 @@ private slots:
         QVERIFY(SettingsStore::instance().useExtDownloader());
         w.UEDL->setChecked(false);
         QVERIFY(!SettingsStore::instance().useExtDownloader());
+        w.Suggest->setChecked(false);
+        QVERIFY(!SettingsStore::instance().suggestions());
+        w.Suggest->setChecked(true);
+        QVERIFY(SettingsStore::instance().suggestions());
         QTest::keyClicks(w.CMD, "x");
         QCOMPARE(SettingsStore::instance().cmd(),
                  std::string("/usr/bin/mpv --ytdl-format={FORMAT} {URL}x"));
@@ -175,13 +184,19 @@ private slots:
         w.TMP->setText(dir);
         w.YDL->setText("dl\n{URL}"); // a pasted line break must not shift later fields
         w.UEDL->setChecked(true);
+        w.Suggest->setChecked(false);
         w.Button1Click();
         QCOMPARE(w.TMP->text(), dir + "/");
         QCOMPARE(SettingsStore::instance().tmp(), (dir + "/").toStdString());
         QCOMPARE(ReadFile(ConfigPath()),
                  (dir + "/\n/usr/bin/mpv --ytdl-format={FORMAT} {URL}\ndl%0A{URL}\n"
-                        "/usr/bin/wget -O {TARGET} {URL}\n1\nbest\n0\n")
+                        "/usr/bin/wget -O {TARGET} {URL}\n1\nbest\n0\n0\n")
                      .toUtf8());
+        // A window made after reading the file shows the switch as saved.
+        SettingsStore::instance().setSuggestions(true);
+        TForm3 again;
+        QVERIFY(!again.Suggest->isChecked());
+        QVERIFY(!SettingsStore::instance().suggestions());
         QVERIFY(!w.Label6->isHidden());
         QVERIFY(!w.Label7->isHidden());
         QVERIFY(w.Label4->isHidden());
@@ -207,7 +222,7 @@ private slots:
                                            "directory).");
         QVERIFY(!w.Label11->isHidden());
         // The window grows by the line that says so.
-        QVERIFY(w.height() > 240);
+        QVERIFY(w.height() > 282);
         QVERIFY(w.rect().contains(w.Label11->geometry()));
         QVERIFY(QFile::exists(ConfigPath()));
         QVERIFY(main.isHidden());
@@ -217,7 +232,7 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(main.isVisible());
         QVERIFY(w.Label11->isHidden());
-        QCOMPARE(w.size(), QSize(377, 240));
+        QCOMPARE(w.size(), QSize(377, 282));
     }
 
     void unwritableConfigRefusesClose() {

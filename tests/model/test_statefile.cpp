@@ -95,12 +95,32 @@ private slots:
     }
 
     void configRoundTrip() {
-        SettingsValues s{"/x/", "c \"q\"", "y", "e", true, 1440, true};
+        SettingsValues s{"/x/", "c \"q\"", "y", "e", true, 1440, true, false};
         QCOMPARE(ParseConfig(SplitLines(FormatConfig(s))), s);
         s.cmd = "two\nlines";
         auto lines = SplitLines(FormatConfig(s));
-        QCOMPARE(lines.size(), std::size_t(7));
+        QCOMPARE(lines.size(), std::size_t(8));
         QCOMPARE(QString::fromStdString(lines[1]), QString("two%0Alines"));
+    }
+
+    // Suggestions are on unless an eighth line says exactly "0": older files keep them on.
+    void suggestionsLine_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("on");
+        const QStringList seven{"/c/", "p", "y", "e", "0", "best", "0"};
+        QTest::newRow("seven lines of older versions") << seven << true;
+        QTest::newRow("five lines") << seven.mid(0, 5) << true;
+        QTest::newRow("off") << seven + QStringList{"0"} << false;
+        QTest::newRow("on") << seven + QStringList{"1"} << true;
+        QTest::newRow("anything else keeps them") << seven + QStringList{"no"} << true;
+    }
+    void suggestionsLine() {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, on);
+        std::vector<std::string> v;
+        for (const auto& l : lines)
+            v.push_back(l.toStdString());
+        QCOMPARE(ParseConfig(v).suggestions, on);
     }
 
     void lineHelpers() {

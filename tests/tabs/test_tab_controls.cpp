@@ -1,5 +1,6 @@
 // What the main window's controls show for a tab, from the tab's state alone.
 
+#include "model/search_filters.h"
 #include "model/tab_state.h"
 #include "tabs/tab_controls.h"
 
@@ -168,6 +169,35 @@ private slots:
         video.marks.watching = "46 watching";
         QCOMPARE(ControlsFor({&video, 0, 1, false, false}).title.caption,
                  std::string("LIVE \xC2\xB7 46 watching - A title"));
+    }
+
+    // The filters button shows with the search box and marks a tab that has filters.
+    void filtersButton_data() {
+        QTest::addColumn<TAB>("tab");
+        QTest::addColumn<QString>("shown");
+        SearchFilters week;
+        week.Choose(*FindFilter(FilterGroup::Date, "week"));
+        TAB filtered = Listing(1, 0, 2);
+        filtered.filters = week;
+        TAB failed = filtered;
+        failed.failed = true;
+        TAB loading = filtered;
+        loading.done = false;
+        TAB video = Video(false, 0, -1);
+        video.filters = week;
+        QTest::newRow("listing") << Listing(1, 0, 2) << "F";
+        QTest::newRow("filtered search") << filtered << "F*";
+        QTest::newRow("failed search keeps them") << failed << "F*";
+        QTest::newRow("loading") << loading << "-";
+        QTest::newRow("watch page") << video << "-";
+    }
+    void filtersButton() {
+        QFETCH(TAB, tab);
+        QFETCH(QString, shown);
+        const TabControls c = ControlsFor({&tab, 0, 1, false, false});
+        QCOMPARE(c.filters.visible, c.search.visible);
+        QCOMPARE(c.filters.visible ? QString::fromStdString(c.filters.caption) : QString("-"),
+                 shown);
     }
 
     // Subscribe shows on a page that names its channel, on the row of its kind of page, and

@@ -1,0 +1,73 @@
+// The main window's extras of a search: the filters button in the search box, suggestions
+// while typing, and the head above the rows (a channel's tabs, a corrected search).
+
+#include "gui/form1.h"
+#include "gui/page_head.h"
+#include "gui/search_filters_menu.h"
+#include "gui/search_suggestions.h"
+#include "tabs/tab_controls.h"
+
+#include <QLayout>
+#include <QLineEdit>
+
+namespace kivo {
+
+namespace {
+
+constexpr int kFiltersWidth = 20;
+
+} // namespace
+
+QWidget* TForm1::buildSearchExtras() {
+    // Inside the box at its right end, so no control of the row moves for it.
+    filters_button_ = new SearchFiltersButton(search);
+    filters_button_->setGeometry(search->width() - kFiltersWidth - 2, 2, kFiltersWidth,
+                                 search->height() - 4);
+    search->setTextMargins(0, 0, kFiltersWidth + 2, 0);
+    filters_button_->changed = [this](const SearchFilters& filters) { ChangeFilters(filters); };
+
+    suggestions_ = new SearchSuggestions(search, [this](const QString& text) {
+        if (CurrentTab() >= 0)
+            model_.Search(CurrentTab(), text.toStdString());
+    });
+
+    page_head_ = new PageHead(this);
+    page_head_->open = [this](const std::string& address) {
+        const int c = CurrentTab();
+        if (c < 0)
+            return;
+        model_.SetFirstItem(c, 0);
+        model_.StartLoad(false, address, c);
+    };
+    return page_head_;
+}
+
+void TForm1::ShowSearchExtras(const TabControls& controls) {
+    const int c = CurrentTab();
+    const TAB* t = c >= 0 ? &model_.tab(c) : nullptr;
+    if (controls.filters.visible && t) {
+        filters_button_->setText(QString::fromStdString(controls.filters.caption));
+        filters_button_->Show(t->filters);
+    }
+    filters_button_->setVisible(controls.filters.visible);
+    const bool was_hidden = page_head_->isHidden();
+    page_head_->Show(controls.rows ? t : nullptr);
+    // The rows move at once, not one layout pass after the page is drawn.
+    if (page_head_->isHidden() != was_hidden && layout())
+        layout()->activate();
+}
+
+void TForm1::ChangeFilters(const SearchFilters& filters) {
+    const int c = CurrentTab();
+    if (c < 0)
+        return;
+    model_.SetFilters(c, filters);
+    // The results on screen are the box's search: they follow the filters at once.
+    const QString text = search->text();
+    if (!text.trimmed().isEmpty())
+        model_.Search(c, text.toStdString());
+    else
+        ApplyControls();
+}
+
+} // namespace kivo

@@ -1,0 +1,47 @@
+#pragma once
+// What a listing shows above its rows: a channel page's name, handle, subscriber count and its
+// tabs (Videos, Shorts, Live, Playlists), and the site's note that it searched for another text.
+// Hidden while the page has neither.
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace kivo {
+
+struct TAB;
+
+class PageHead : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageHead(QWidget* parent);
+
+    // The head of t's page; nullptr, a watch page or a page without one hides it.
+    void Show(const TAB* t);
+    // A channel tab or a link of the note was clicked: the address to load in the tab.
+    std::function<void(const std::string& address)> open;
+
+    QLabel* ChannelLine() const { return channel_; }
+    QLabel* CorrectionLine() const { return correction_; }
+    // The channel tabs' buttons shown now, in the page's order.
+    std::vector<QPushButton*> TabButtons() const;
+
+private:
+    void ShowChannel(const TAB& t);
+    void ShowCorrection(const TAB& t);
+
+    QLabel* channel_;
+    QHBoxLayout* tab_row_;
+    std::vector<QPushButton*> tabs_;
+    std::vector<std::string> tab_addresses_;
+    QLabel* correction_;
+    std::string corrected_address_;
+    std::string original_address_;
+};
+
+} // namespace kivo
