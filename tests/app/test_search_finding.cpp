@@ -24,10 +24,6 @@ namespace {
 
 const QString kVideosSp = "&sp=EgIQAfABAQ%3D%3D";
 
-QByteArray Fixture(const QString& name) {
-    return test::ReadBytes(KIVO_TEST_DIR "/fixtures/modern/" + name);
-}
-
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -106,8 +102,9 @@ private slots:
     // restart bring the filters back with the address, and Clear filters drops them.
     void filtersTravelWithTheAddress() {
         const QString plain = "/results?q=pewdeipie";
-        site.setBody(plain, Fixture("search-api-cirque-2026-01.json"));
-        site.setBody(plain + kVideosSp, Fixture("search-api-corrected-2026-01.json"));
+        site.setBody(plain, test::LocalCapture("search-api-cirque-2026-01.json", site.origin()));
+        site.setBody(plain + kVideosSp,
+                     test::LocalCapture("search-api-corrected-2026-01.json", site.origin()));
         const int t = model().NewTab(false, true);
         form().search->setText("pewdeipie");
         model().Search(t, "pewdeipie");
@@ -153,7 +150,7 @@ private slots:
     // The corrected search says so above the rows; each text is a link to its own search.
     void correctionLinksLoadTheirSearches() {
         const QString asked = "/results?q=pewdeipie" + kVideosSp;
-        site.setBody(asked, Fixture("search-api-corrected-2026-01.json"));
+        site.setBody(asked, test::LocalCapture("search-api-corrected-2026-01.json", site.origin()));
         const int t = model().NewTab(true, true);
         model().StartSearchLoad((site.origin() + asked).toStdString(), t);
         QVERIFY(loaded(t));
@@ -169,7 +166,8 @@ private slots:
         const SearchCorrection c = model().tab(t).correction;
         for (const auto& [link, address] : {std::pair{"original", c.original_address},
                                             std::pair{"corrected", c.corrected_address}}) {
-            site.setBody(path(address), Fixture("search-api-cirque-2026-01.json"));
+            site.setBody(path(address),
+                         test::LocalCapture("search-api-cirque-2026-01.json", site.origin()));
             emit line->linkActivated(link);
             QTRY_COMPARE(model().tab(t).list_url, address);
             QVERIFY(loaded(t));
@@ -183,8 +181,10 @@ private slots:
     void channelTabsOpenInTheTab() {
         const QString videos = "/@creativecommons/videos";
         const QString shorts = "/@creativecommons/shorts";
-        site.setBody(videos, Fixture("browse-api-channel-videos-2026-05.json"));
-        site.setBody(shorts, Fixture("browse-api-channel-shorts-2026-01.json"));
+        site.setBody(videos,
+                     test::LocalCapture("browse-api-channel-videos-2026-05.json", site.origin()));
+        site.setBody(shorts,
+                     test::LocalCapture("browse-api-channel-shorts-2026-01.json", site.origin()));
         const int t = model().NewTab(true, true);
         model().StartSearchLoad((site.origin() + videos).toStdString(), t);
         QVERIFY(loaded(t));
@@ -215,8 +215,10 @@ private slots:
     // A pause in typing asks once for the text typed; the answer fills the popup, and a
     // choice searches it.
     void suggestionsWhileTyping() {
-        site.setBody(SuggestTarget("hel"), Fixture("search-suggestions-2026-01.txt"));
-        site.setBody("/results?q=hello%20kitty", Fixture("search-api-cirque-2026-01.json"));
+        site.setBody(SuggestTarget("hel"),
+                     test::LocalCapture("search-suggestions-2026-01.txt", site.origin()));
+        site.setBody("/results?q=hello%20kitty",
+                     test::LocalCapture("search-api-cirque-2026-01.json", site.origin()));
         const int t = model().NewTab(false, true);
         QTest::keyClicks(form().search, "hel");
         QTRY_COMPARE(suggestions()->Shown().size(), 10);

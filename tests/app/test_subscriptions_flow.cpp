@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -60,15 +59,7 @@ class TestSubscriptionsFlow : public QObject {
     QTemporaryDir files;
 
     SubscriptionsModel& subs() { return app->form1.subscriptions(); }
-    // A captured answer whose pictures come from the local site: a test sends nothing out.
-    QByteArray Captured(const char* name) const {
-        QString text =
-            QString::fromUtf8(test::ReadBytes(KIVO_TEST_DIR "/fixtures/modern/" + QString(name)));
-        static const QRegularExpression hosts(
-            "(https:)?//[a-z0-9.-]+\\.(ytimg|ggpht|googleusercontent|gstatic)\\.com/");
-        text.replace(hosts, site.origin() + "/");
-        return text.toUtf8();
-    }
+    QByteArray Captured(const char* name) const { return test::LocalCapture(name, site.origin()); }
     QTreeWidget* list() { return app->form13().findChild<QTreeWidget*>("SubsList"); }
     void click(const char* name) {
         auto* b = app->form13().findChild<QPushButton*>(name);

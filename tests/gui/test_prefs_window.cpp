@@ -169,7 +169,8 @@ private slots:
             QVERIFY(SettingsStore::instance().soundOnly());
             QVERIFY(w.Save());
         }
-        QVERIFY(ReadFile(ConfigPath()).endsWith("\n1440\n1\n"));
+        // Quality, sound only, then the suggestions switch.
+        QVERIFY(ReadFile(ConfigPath()).endsWith("\n1440\n1\n1\n"));
         SettingsStore::instance().setQuality(0);
         SettingsStore::instance().setSoundOnly(false);
         TForm3 fresh;

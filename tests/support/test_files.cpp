@@ -1,6 +1,7 @@
 #include "support/test_files.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace kivo::test {
 
@@ -19,6 +20,14 @@ std::string ModernFixture(const QString& name) {
     if (bytes.isEmpty())
         qFatal("cannot read fixture %s", qPrintable(name));
     return Str(bytes);
+}
+
+QByteArray LocalCapture(const QString& name, const QString& origin) {
+    QString text = QString::fromUtf8(ReadBytes(KIVO_TEST_DIR "/fixtures/modern/" + name));
+    static const QRegularExpression hosts(
+        "(https:)?//[a-z0-9.-]+\\.(ytimg|ggpht|googleusercontent|gstatic)\\.com/");
+    text.replace(hosts, origin + "/");
+    return text.toUtf8();
 }
 
 } // namespace kivo::test

@@ -13,6 +13,10 @@ bool WriteBytes(const QString& path, const QByteArray& data);
 // A file of tests/fixtures/modern; a missing one ends the test program.
 std::string ModernFixture(const QString& name);
 
+// A captured answer of tests/fixtures/modern whose pictures come from origin (the local site)
+// instead of the site's picture hosts: a test sends nothing out and waits for no name lookup.
+QByteArray LocalCapture(const QString& name, const QString& origin);
+
 // Byte strings across the two string types, every byte kept.
 inline QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), qsizetype(s.size()));
