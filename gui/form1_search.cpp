@@ -9,6 +9,7 @@
 
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kivo {
 
@@ -39,6 +40,11 @@ QWidget* TForm1::buildSearchExtras() {
         model_.SetFirstItem(c, 0);
         model_.StartLoad(false, address, c);
     };
+    page_head_->subscribe = [this] {
+        const int c = CurrentTab();
+        if (c >= 0)
+            subs_.Toggle(model_.tab(c).channel_url, {});
+    };
     return page_head_;
 }
 
@@ -51,6 +57,10 @@ void TForm1::ShowSearchExtras(const TabControls& controls) {
     }
     filters_button_->setVisible(controls.filters.visible);
     const bool was_hidden = page_head_->isHidden();
+    QPushButton* subscribe = page_head_->SubscribeButton();
+    if (controls.subscribe_head.visible)
+        subscribe->setText(QString::fromStdString(controls.subscribe_head.caption));
+    subscribe->setVisible(controls.subscribe_head.visible);
     page_head_->Show(controls.rows ? t : nullptr);
     // The rows move at once, not one layout pass after the page is drawn.
     if (page_head_->isHidden() != was_hidden && layout())

@@ -38,6 +38,8 @@ constexpr ButtonHelp kListingRow[] = {
      "Click the corrected text, or the original to search it exactly", ""},
     {"pager", "1 2 ...", "Other pages of the results", ""},
     {"Button35", "Subscribe", "On a channel's page: follow the channel, or stop following it", ""},
+    {"Button40", "Subscribe", "In a channel's header: follow the channel, or stop following it",
+     ""},
     {"Button37", "Hide seen", "On the feed: hide the videos already watched, or show them", ""},
 };
 

@@ -1,5 +1,6 @@
 #include "gui/page_head.h"
 
+#include "gui/main_help.h"
 #include "model/bounded_text.h"
 #include "model/tab_state.h"
 
@@ -38,6 +39,17 @@ PageHead::PageHead(QWidget* parent) : QWidget(parent) {
     tab_row_ = new QHBoxLayout;
     tab_row_->setSpacing(4);
     channel_row->addLayout(tab_row_);
+    subscribe_ = new QPushButton("Subscribe", this);
+    subscribe_->setObjectName("Button40");
+    subscribe_->setFocusPolicy(Qt::NoFocus);
+    subscribe_->setToolTip(HelpFor("Button40").hint);
+    subscribe_->hide();
+    connect(subscribe_, &QPushButton::clicked, this, [this] {
+        if (subscribe)
+            subscribe();
+    });
+    channel_row->addSpacing(12);
+    channel_row->addWidget(subscribe_);
     channel_row->addStretch();
     lines->addLayout(channel_row);
 

@@ -26,6 +26,11 @@ public:
     // A channel tab or a link of the note was clicked: the address to load in the tab.
     std::function<void(const std::string& address)> open;
 
+    // Subscribe / Unsubscribe after the channel's tabs: its caption and visibility come from
+    // the window's controls, its click goes to subscribe.
+    QPushButton* SubscribeButton() const { return subscribe_; }
+    std::function<void()> subscribe;
+
     QLabel* ChannelLine() const { return channel_; }
     QLabel* CorrectionLine() const { return correction_; }
     // The channel tabs' buttons shown now, in the page's order.
@@ -39,6 +44,7 @@ private:
     QHBoxLayout* tab_row_;
     std::vector<QPushButton*> tabs_;
     std::vector<std::string> tab_addresses_;
+    QPushButton* subscribe_;
     QLabel* correction_;
     std::string corrected_address_;
     std::string original_address_;

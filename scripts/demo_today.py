@@ -24,6 +24,11 @@ CHANNEL_ROWS = 30
 CLIENT_VERSION = "2.20260401.07.00"
 HL, GL = "en-GB", "GB"
 SEARCH_API = "/youtubei/v1/search"
+NEXT_API = "/youtubei/v1/next"
+# Made-up comments: three pages of 20 for a video, a few with replies; every seventh video
+# has its comments turned off.
+COMMENT_PAGES = 3
+COMMENTS_PER_PAGE = 20
 BROWSE_API = "/youtubei/v1/browse"
 JSON_TYPE = "application/json; charset=UTF-8"
 # The picture sizes the site offers for a row of a grid or a playlist.
@@ -366,7 +371,8 @@ class Pages:
         related = [self.lockup(r, [[cat.channel_name(cat.channel_of(r))],
                                    [views_text(r), age_text(r)]], [(168, 94), (336, 188)])
                    for r in [(i + k) % VIDEOS for k in range(1, 21)]]
-        watch = {"results": {"results": {"contents": [primary, secondary]}},
+        watch = {"results": {"results": {"contents": [primary, secondary,
+                                                      self.comments_section(i)]}},
                  "secondaryResults": {"secondaryResults": {"results": related}}}
         if list_id == cat.PLAYLIST:
             watch["playlist"] = self.playlist_panel(i)
@@ -407,6 +413,81 @@ class Pages:
                 "<yt:channelId>%s</yt:channelId><title>%s</title>"
                 "<author><name>%s</name><uri>%s/channel/%s</uri></author>%s</feed>"
                 % (channel_id(c), name, name, self.origin, channel_id(c), "".join(entries)))
+
+    # Comments, as the "next" endpoint answers a POST of their token: the threads point by
+    # key into the entity mutations that hold author, text, likes and marks.
+    def comment(self, video, number, reply_of=None):
+        cid = ("r%d-%d-%d" % (video, reply_of, number)) if reply_of is not None \
+            else ("c%d-%d" % (video, number))
+        key, toolbar = "ck-" + cid, "tk-" + cid
+        replies = 0 if reply_of is not None or number % 5 else 3 + number % 4
+        model = {"commentKey": key, "toolbarStateKey": toolbar, "commentId": cid}
+        if reply_of is None and number == 0:
+            model["pinnedText"] = "Pinned by " + cat.channel_name(cat.channel_of(video))
+        payload = {"properties": {"commentId": cid, "publishedTime": "%d days ago" % (1 + number),
+                                  "content": {"content": "Made-up comment %d on %s." % (
+                                      number, cat.title(video)) if reply_of is None else
+                                      "A reply, number %d." % number}},
+                   "author": {"displayName": "@viewer%d" % ((video * 31 + number) % 97)},
+                   "toolbar": {"likeCountNotliked": str(number * 3 % 50),
+                               "replyCount": str(replies) if replies else ""}}
+        heart = "TOOLBAR_HEART_STATE_HEARTED" if number % 4 == 1 else \
+            "TOOLBAR_HEART_STATE_UNHEARTED"
+        mutations = [{"entityKey": key, "payload": {"commentEntityPayload": payload}},
+                     {"entityKey": toolbar,
+                      "payload": {"engagementToolbarStateEntityPayload": {"heartState": heart}}}]
+        if reply_of is not None:
+            return {"commentViewModel": model}, mutations
+        thread = {"commentViewModel": {"commentViewModel": model}}
+        if replies:
+            token = make_token(kind="replies", video=video, comment=number, count=replies)
+            thread["replies"] = {"commentRepliesRenderer": {"contents": [
+                continuation_item(NEXT_API, token, "CONTINUATION_REQUEST_TYPE_WATCH_NEXT")]}}
+        return {"commentThreadRenderer": thread}, mutations
+
+    def comments_answer(self, values):
+        video, page, sort = int(values["video"]), int(values["page"]), values.get("sort", "top")
+        items, mutations = [], []
+        if page == 0:
+            menu = [{"title": title, "serviceEndpoint": {"continuationCommand": {
+                "token": make_token(kind="comments", video=video, page=0, sort=order)}}}
+                for title, order in (("Top", "top"), ("Newest first", "newest"))]
+            items.append({"commentsHeaderRenderer": {
+                "countText": runs("%d Comments" % (COMMENT_PAGES * COMMENTS_PER_PAGE)),
+                "sortMenu": {"sortFilterSubMenuRenderer": {"subMenuItems": menu}}}})
+        numbers = range(page * COMMENTS_PER_PAGE, (page + 1) * COMMENTS_PER_PAGE)
+        for number in (numbers if sort == "top" else reversed(numbers)):
+            entry, more = self.comment(video, number)
+            items.append(entry)
+            mutations += more
+        if page + 1 < COMMENT_PAGES:
+            token = make_token(kind="comments", video=video, page=page + 1, sort=sort)
+            items.append(continuation_item(NEXT_API, token,
+                                           "CONTINUATION_REQUEST_TYPE_WATCH_NEXT"))
+        action = ({"reloadContinuationItemsCommand": {"continuationItems": items}} if page == 0
+                  else {"appendContinuationItemsAction": {"continuationItems": items}})
+        return {"onResponseReceivedEndpoints": [action],
+                "frameworkUpdates": {"entityBatchUpdate": {"mutations": mutations}}}
+
+    def replies_answer(self, values):
+        video, comment, count = int(values["video"]), int(values["comment"]), int(values["count"])
+        items, mutations = [], []
+        for number in range(count):
+            entry, more = self.comment(video, number, reply_of=comment)
+            items.append(entry)
+            mutations += more
+        return {"onResponseReceivedEndpoints": [
+                    {"appendContinuationItemsAction": {"continuationItems": items}}],
+                "frameworkUpdates": {"entityBatchUpdate": {"mutations": mutations}}}
+
+    def comments_section(self, i):
+        if i % 7 == 3:
+            entries = [{"messageRenderer": {"text": runs("Comments are turned off.")}}]
+        else:
+            token = make_token(kind="comments", video=i, page=0, sort="top")
+            entries = [continuation_item(NEXT_API, token, "CONTINUATION_REQUEST_TYPE_WATCH_NEXT")]
+        return {"itemSectionRenderer": {"sectionIdentifier": "comment-item-section",
+                                        "contents": entries}}
 
     def get(self, path, first):
         """(status, content type, body) for a page of today, or None for no such page."""
@@ -452,6 +533,12 @@ class Pages:
                 number = int(values["page"])
                 if 2 <= number <= SEARCH_PAGES:
                     return 200, JSON_TYPE, json.dumps(self.search_more(str(values["q"]), number))
+            if path == NEXT_API and kind == "comments":
+                if 0 <= int(values["video"]) < VIDEOS and 0 <= int(values["page"]) < COMMENT_PAGES:
+                    return 200, JSON_TYPE, json.dumps(self.comments_answer(values))
+            if path == NEXT_API and kind == "replies":
+                if 0 <= int(values["video"]) < VIDEOS and 0 < int(values["count"]) <= 10:
+                    return 200, JSON_TYPE, json.dumps(self.replies_answer(values))
             if path == BROWSE_API and kind == "channel":
                 c, offset = int(values["channel"]), int(values["offset"])
                 if 0 <= c < cat.CHANNELS and 0 < offset < len(channel_videos(c)):

@@ -33,7 +33,8 @@ TabControls ControlsFor(const TabFacts& f) {
     for (ControlState* s :
          {&c.play, &c.stop, &c.download, &c.description, &c.list, &c.previous_in_list,
           &c.next_in_list, &c.play_all, &c.play_all_from_here, &c.title, &c.subscribe,
-          &c.subscribe_watch, &c.hide_seen, &c.play_sound, &c.comments, &c.chapters})
+          &c.subscribe_head, &c.subscribe_watch, &c.hide_seen, &c.play_sound, &c.comments,
+          &c.chapters})
         *s = kHidden;
     for (ControlState* s : {&c.back, &c.forward, &c.bookmark, &c.duplicate, &c.add_to_playlist})
         *s = kDisabled;
@@ -70,8 +71,10 @@ TabControls ControlsFor(const TabFacts& f) {
         if (IsFeedAddress(t->list_url))
             c.hide_seen = {true, true,
                            ParseFeedAddress(t->list_url).hide_seen ? "Show seen" : "Hide seen"};
-        else
+        else if (t->channel.name.empty())
             c.subscribe = follow;
+        else
+            c.subscribe_head = follow;
         return c;
     }
     c.subscribe_watch = follow;

@@ -27,7 +27,8 @@ struct TabControls {
     std::array<ControlState, 8> pager;
     // Following the page's channel (a channel page's, or a watch page's uploader), and the
     // feed's switch between all rows and the unseen ones.
-    ControlState subscribe, subscribe_watch, hide_seen;
+    // On a page with a channel header, Subscribe sits in the header (subscribe_head).
+    ControlState subscribe, subscribe_head, subscribe_watch, hide_seen;
     // A watch page's second row, and the title beside it.
     ControlState play, stop, download, description, list, previous_in_list, next_in_list, play_all,
         play_all_from_here, title;

@@ -204,6 +204,29 @@ private slots:
         QVERIFY(!Strings(items, "duration").contains(QString()));
         QVERIFY(items[0].toObject()["meta_age"].toString().endsWith("hour ago"));
     }
+
+    // Comments through the "next" endpoint: a first page with its pinned comment and the
+    // sort menu, a further page by its token, a comment's replies, and a video without any.
+    void comments() {
+        const QJsonObject first = cli({"comments", "demo0000005"});
+        const QJsonArray comments = first["comments"].toArray();
+        QCOMPARE(comments.size(), 20);
+        QVERIFY(comments[0].toObject()["pinned"].toBool());
+        QVERIFY(comments[1].toObject()["hearted"].toBool());
+        QCOMPARE(first["count"].toString(), QString("60 Comments"));
+        QVERIFY(!first["next_token"].toString().isEmpty());
+        QVERIFY(!first["newest_token"].toString().isEmpty());
+        const QJsonObject newest = cli({"comments", "--sort", "newest", "demo0000005"});
+        QCOMPARE(newest["comments"].toArray()[0].toObject()["id"].toString(), QString("c5-19"));
+
+        const QJsonObject replies = cli({"comments", "--replies", "c5-0", "demo0000005"});
+        QCOMPARE(Strings(replies["comments"].toArray(), "id"),
+                 (QStringList{"r5-0-0", "r5-0-1", "r5-0-2"}));
+
+        const QJsonObject off = cli({"comments", "demo0000003"});
+        QVERIFY(off["comments"].toArray().isEmpty());
+        QCOMPARE(off["message"].toString(), QString("Comments are turned off."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoToday)

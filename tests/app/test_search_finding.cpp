@@ -197,6 +197,10 @@ private slots:
         for (QPushButton* b : head()->TabButtons())
             titles << (b->isChecked() ? "*" : "") + b->text();
         QCOMPARE(titles.join(' '), QString("*Videos Shorts Live Playlists"));
+        // Subscribe sits in the header, not in the second row.
+        QVERIFY(head()->SubscribeButton()->isVisible());
+        QCOMPARE(head()->SubscribeButton()->text(), QString("Subscribe"));
+        QVERIFY(form().Button35->isHidden());
 
         head()->TabButtons()[1]->click();
         QTRY_COMPARE(Q(model().tab(t).list_url), site.origin() + shorts);

@@ -74,9 +74,9 @@ private slots:
             QVERIFY2(!LineFor(listed, caption, hint).isEmpty(),
                      qPrintable(b->objectName() + ": " + caption + " " + hint));
         }
-        // The top row, the watch page row, the listing row's subscribe and hide-seen switches
-        // and the close box.
-        QCOMPARE(buttons, 18 + 12 + 2 + 1);
+        // The top row, the watch page row, the listing row's subscribe and hide-seen switches,
+        // the channel header's subscribe and the close box.
+        QCOMPARE(buttons, 18 + 12 + 2 + 1 + 1);
         QCOMPARE(form.search->placeholderText(), QString(HelpFor("search").hint));
     }
 

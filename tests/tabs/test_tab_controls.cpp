@@ -218,6 +218,8 @@ private slots:
         unseen.list_url = "kivo:feed?hide=seen";
         TAB loading = channel;
         loading.done = false;
+        TAB headed = channel;
+        headed.channel.name = "Name";
         QTest::newRow("search") << Listing(1, 0, 3) << false << "-"
                                 << "-"
                                 << "-";
@@ -256,6 +258,9 @@ private slots:
         QCOMPARE(shown(c.subscribe), listing);
         QCOMPARE(shown(c.subscribe_watch), watch);
         QCOMPARE(shown(c.hide_seen), seen);
+        const bool headed = !tab.channel.name.empty();
+        QCOMPARE(shown(c.subscribe_head),
+                 headed ? QString(followed ? "Unsubscribe" : "Subscribe") : QString("-"));
     }
 };
 
