@@ -63,7 +63,8 @@ FixedRow* MakeRow(int top, int bottom) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
-    setWindowTitle("KIVO v1.0.0-beta1");
+    // The same version as About and --version.
+    setWindowTitle(QStringLiteral("KIVO v" KIVO_VERSION));
     setGeometry(385, 230, 800, 550);
     setMinimumSize(400, 260);
 

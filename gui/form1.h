@@ -59,7 +59,8 @@ enum class ItemCommand {
     CopyLink,
     Bookmark,
     AddToPlaylist,
-    Subscribe, // or unsubscribe, when the row's channel is followed
+    Subscribe,   // or unsubscribe, when the row's channel is followed
+    OpenChannel, // the uploader's channel, in this tab
 };
 
 // What the main window asks of the side windows; app wiring and tests fill these in.

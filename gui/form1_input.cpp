@@ -172,8 +172,11 @@ void TForm1::ShowItemMenu(int slot, QPoint global_pos) {
                                        {"Add to custom playlist", ItemCommand::AddToPlaylist}});
     }
     if (!item.channel_url.empty()) {
-        const QString name = QString::fromStdString(
-            (item.kind == ItemKind::Channel ? item.title : item.uploader).substr(0, 80));
+        const QString name =
+            QString::fromStdString(item.kind == ItemKind::Channel ? item.title : item.uploader)
+                .left(80);
+        if (item.kind != ItemKind::Channel)
+            entries.emplace_back("Open channel", ItemCommand::OpenChannel);
         const bool followed = subs_.Followed(item.channel_url) != nullptr;
         entries.emplace_back((followed ? "Unsubscribe from " : "Subscribe to ") +
                                  (name.isEmpty() ? QString("the channel") : name),
@@ -231,6 +234,10 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
         break;
     case ItemCommand::Subscribe:
         subs_.Toggle(item.channel_url, item.kind == ItemKind::Channel ? item.title : item.uploader);
+        break;
+    case ItemCommand::OpenChannel:
+        model_.SetFirstItem(t, 0);
+        model_.StartLoad(false, ListingAddress(item.channel_url), t);
         break;
     }
 }

@@ -80,8 +80,8 @@ constexpr KeyHelp kMouse[] = {
     {"Left click on a picture", "Open the video in this tab"},
     {"Middle click on a picture", "Open the video in a new tab, behind this one"},
     {"Right click on a result", "Menu: Open, Open in new tab, Play, Play sound only, Download, "
-                                "Copy link, Bookmark, Add to custom playlist, Subscribe to the "
-                                "channel"},
+                                "Copy link, Bookmark, Add to custom playlist, Open channel, "
+                                "Subscribe to the channel"},
     {"Click on a chapter", "On a watch page: play the video from the chapter's start"},
     {"Click on a time", "In the Description window: play the video from that time"},
     {"Wheel", "One result up / down"},

@@ -4,6 +4,7 @@
 
 #include "app/app_windows.h"
 #include "model/feed_address.h"
+#include "model/site.h"
 #include "model/subscriptions.h"
 #include "scrape/feed_store.h"
 #include "scrape/feed_update.h"
@@ -255,6 +256,27 @@ private slots:
         QVERIFY(idle());
         QCOMPARE(int(subs().list().size()), 1);
         menu->close();
+        delete menu;
+
+        // A video row's menu leads to its channel as well.
+        site.setBody("/results?q=cirque", Captured("search-api-cirque-2026-01.json"));
+        model.Search(t, "cirque");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return model.tab(t).list_url.find("cirque") != std::string::npos; }));
+        QVERIFY(loaded(t));
+        const ytsrcblk row = model.tab(t).items[0];
+        QVERIFY(!row.channel_url.empty());
+        app->form1.ShowItemMenu(0, QPoint(10, 10));
+        menu = app->form1.findChild<QMenu*>("ItemMenu");
+        QAction* open_channel = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == "Open channel")
+                open_channel = a;
+        QVERIFY(open_channel);
+        QVERIFY(menu->actions().last()->text().startsWith("Subscribe to "));
+        open_channel->trigger();
+        menu->close();
+        QCOMPARE(model.tab(t).list_url, ListingAddress(row.channel_url));
     }
 
     // kivo-cli refreshing while the window refreshes: both finish, and the file and the

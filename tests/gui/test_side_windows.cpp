@@ -1,6 +1,7 @@
 #include "gui/about_window.h"
 #include "gui/description_window.h"
 #include "gui/download_window.h"
+#include "gui/form1.h"
 #include "gui/list_window.h"
 #include "tools/download_log.h"
 
@@ -401,6 +402,9 @@ private slots:
         QVERIFY(form.Memo1->isReadOnly());
         const QStringList lines = form.Memo1->toPlainText().split('\n');
         QCOMPARE(lines.first(), QString("KIVO v1.0.0"));
+        // The title bar names the same version: both come from one constant.
+        TForm1 main;
+        QCOMPARE(main.windowTitle(), lines.first());
         const QString rest = lines.mid(1).join('\n');
         QVERIFY(rest.contains("The KIVO developers"));
         QVERIFY(rest.contains("2026"));
