@@ -52,8 +52,14 @@ void TForm1::FormKeyDown(QKeyEvent* e) {
         RefreshPage();
         break;
     case KeyCommand::Subscriptions:
+    case KeyCommand::OpenLink:
+    case KeyCommand::Bookmarks:
+    case KeyCommand::History:
         if (hooks.ShowWindow)
-            hooks.ShowWindow(SideWindow::Subscriptions);
+            hooks.ShowWindow(command == KeyCommand::Subscriptions ? SideWindow::Subscriptions
+                             : command == KeyCommand::OpenLink    ? SideWindow::OpenLink
+                             : command == KeyCommand::Bookmarks   ? SideWindow::Bookmarks
+                                                                  : SideWindow::History);
         break;
     case KeyCommand::Comments:
         if (hooks.ShowWindow)

@@ -25,6 +25,12 @@ KeyCommand CommandForKey(int key, bool alt, bool ctrl) {
             return KeyCommand::Subscriptions;
         case Qt::Key_K:
             return KeyCommand::Comments;
+        case Qt::Key_L:
+            return KeyCommand::OpenLink;
+        case Qt::Key_B:
+            return KeyCommand::Bookmarks;
+        case Qt::Key_H:
+            return KeyCommand::History;
         default:
             break;
         }

@@ -19,6 +19,9 @@ enum class KeyCommand {
     RowDown,
     RowUp,
     Subscriptions,
+    OpenLink,
+    Bookmarks,
+    History,
     Comments,
 };
 
