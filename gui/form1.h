@@ -250,6 +250,7 @@ private:
     PlacedArea* list_area_ = nullptr;
     ThumbnailStore* pictures_ = nullptr;
     SearchFiltersButton* filters_button_ = nullptr;
+    QPushButton* clear_filters_ = nullptr;
     SearchSuggestions* suggestions_ = nullptr;
     PageHead* page_head_ = nullptr;
     SaveNotice session_notice_{"Cannot save session."};

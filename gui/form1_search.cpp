@@ -2,6 +2,7 @@
 // while typing, and the head above the rows (a channel's tabs, a corrected search).
 
 #include "gui/form1.h"
+#include "gui/main_help.h"
 #include "gui/page_head.h"
 #include "gui/search_filters_menu.h"
 #include "gui/search_suggestions.h"
@@ -26,6 +27,15 @@ QWidget* TForm1::buildSearchExtras() {
                                  search->height() - 4);
     search->setTextMargins(0, 0, kFiltersWidth + 2, 0);
     filters_button_->changed = [this](const SearchFilters& filters) { ChangeFilters(filters); };
+    // One click takes every filter off; it shows only while some are on.
+    clear_filters_ = new QPushButton(QString::fromUtf8(HelpFor("ClearFilters").caption), search);
+    clear_filters_->setObjectName("ClearFilters");
+    clear_filters_->setToolTip(HelpFor("ClearFilters").hint);
+    clear_filters_->setFocusPolicy(Qt::NoFocus);
+    clear_filters_->setGeometry(search->width() - 2 * kFiltersWidth - 2, 2, kFiltersWidth,
+                                search->height() - 4);
+    clear_filters_->hide();
+    connect(clear_filters_, &QPushButton::clicked, this, [this] { ChangeFilters({}); });
 
     suggestions_ = new SearchSuggestions(search, [this](const QString& text) {
         if (CurrentTab() >= 0)
@@ -56,6 +66,9 @@ void TForm1::ShowSearchExtras(const TabControls& controls) {
         filters_button_->Show(t->filters);
     }
     filters_button_->setVisible(controls.filters.visible);
+    const bool filtered = controls.filters.visible && t && !t->filters.Empty();
+    clear_filters_->setVisible(filtered);
+    search->setTextMargins(0, 0, (filtered ? 2 : 1) * kFiltersWidth + 2, 0);
     const bool was_hidden = page_head_->isHidden();
     QPushButton* subscribe = page_head_->SubscribeButton();
     if (controls.subscribe_head.visible)

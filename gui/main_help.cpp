@@ -32,6 +32,7 @@ constexpr ButtonHelp kTopRow[] = {
 constexpr ButtonHelp kListingRow[] = {
     {"search", "search box", "Type a search and press Enter", ""},
     {"SearchFilters", "F", "In the search box: filters and sort order; F* while set", ""},
+    {"ClearFilters", "\u00d7", "Clear the filters", ""},
     {"suggestions", "suggestions", "While typing; Prefs turns them off", "Down, Enter"},
     {"PageHead", "Videos Shorts ...", "On a channel's page: its tabs", ""},
     {"CorrectionLine", "Showing results for",
@@ -93,20 +94,27 @@ constexpr KeyHelp kMouse[] = {
 
 constexpr ButtonHelp kNone{"", "", "", ""};
 
+// Characters of a UTF-8 text ("×" is one), for padding columns.
+std::size_t Width(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // Rows of one section in three columns, each padded to the widest entry of the section.
 std::string Section(std::string_view title, std::span<const std::array<std::string_view, 3>> rows) {
     std::size_t first = 0, second = 0;
     for (const auto& row : rows) {
-        first = std::max(first, row[0].size());
-        second = std::max(second, row[1].size());
+        first = std::max(first, Width(row[0]));
+        second = std::max(second, Width(row[1]));
     }
     std::string text = std::string(title) + "\n";
     for (const auto& row : rows) {
         std::string line = "  " + std::string(row[0]);
-        line.append(first - row[0].size() + 2, ' ');
+        line.append(first - Width(row[0]) + 2, ' ');
         line += row[1];
         if (!row[2].empty()) {
-            line.append(second - row[1].size() + 2, ' ');
+            line.append(second - Width(row[1]) + 2, ' ');
             line += row[2];
         }
         text += line + "\n";

@@ -145,6 +145,19 @@ private slots:
         QTRY_COMPARE(Q(model().tab(0).list_url), site.origin() + plain);
         QVERIFY(loaded(0));
         QTRY_COMPARE(filters()->text(), QString("F"));
+
+        // Or with one click on the box's clear button, which shows while filters are on.
+        auto* clear = form().search->findChild<QPushButton*>("ClearFilters");
+        QVERIFY(clear && clear->isHidden());
+        pick("Video");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return model().tab(0).list_url.find("&sp=") != std::string::npos; }));
+        QVERIFY(loaded(0));
+        QTRY_VERIFY(clear->isVisible());
+        clear->click();
+        QTRY_COMPARE(Q(model().tab(0).list_url), site.origin() + plain);
+        QVERIFY(loaded(0));
+        QTRY_VERIFY(clear->isHidden());
     }
 
     // The corrected search says so above the rows; each text is a link to its own search.

@@ -75,8 +75,8 @@ private slots:
                      qPrintable(b->objectName() + ": " + caption + " " + hint));
         }
         // The top row, the watch page row, the listing row's subscribe and hide-seen switches,
-        // the channel header's subscribe and the close box.
-        QCOMPARE(buttons, 18 + 12 + 2 + 1 + 1);
+        // the channel header's subscribe, the search box's clear button and the close box.
+        QCOMPARE(buttons, 18 + 12 + 2 + 1 + 1 + 1);
         QCOMPARE(form.search->placeholderText(), QString(HelpFor("search").hint));
     }
 
