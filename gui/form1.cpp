@@ -472,7 +472,11 @@ void TForm1::ConnectModel() {
 }
 
 void TForm1::CloseAllTabs() {
-    if (model_.count() == 0 || !dialogs().Confirm(this, "Confirm", "Are you sure?"))
+    const int n = model_.count();
+    if (n == 0 ||
+        !dialogs().Confirm(this, "Confirm",
+                           n == 1 ? QString("Are you sure? The one tab will be closed.")
+                                  : QString("Are you sure? All %1 tabs will be closed.").arg(n)))
         return;
     model_.CloseAllTabs();
 }

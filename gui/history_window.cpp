@@ -3,8 +3,8 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
-#include "tabs/tab_host.h"
 #include "model/site.h"
+#include "tabs/tab_host.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -126,6 +126,13 @@ void TForm10::Button2Click() {
 }
 
 void TForm10::Button3Click() {
+    // Nothing brings the entries back: ask first, saying how many go.
+    const int n = history_.count();
+    if (n > 0 &&
+        !dialogs().Confirm(this, "Clear history",
+                           n == 1 ? QString("Remove the one entry of the history?")
+                                  : QString("Remove all %1 entries of the history?").arg(n)))
+        return;
     history_.Clear();
     ListBox1->clear();
     SaveGlobalHistory();

@@ -280,6 +280,13 @@ private slots:
             TForm10 form(&host);
             form.AddGlobalHistory("A", "a", true);
             form.AddGlobalHistory("B", "L", false);
+            // Asked first, with the count; No keeps everything.
+            dialogs.confirmAnswer = false;
+            form.findChild<QPushButton*>("Button3")->click();
+            QCOMPARE(dialogs.confirmations,
+                     QStringList{"Clear history|Remove all 2 entries of the history?"});
+            QCOMPARE(form.history().count(), 2);
+            dialogs.confirmAnswer = true;
             form.findChild<QPushButton*>("Button3")->click();
             QCOMPARE(List(form)->count(), 0);
             QCOMPARE(form.history().count(), 0);
@@ -289,7 +296,7 @@ private slots:
         TForm10 next(&host);
         QCOMPARE(List(next)->count(), 0);
         QVERIFY(dialogs.messages.isEmpty());
-        QVERIFY(dialogs.confirmations.isEmpty());
+        QCOMPARE(dialogs.confirmations.size(), 2); // the No, then the Yes
     }
 
     // A (oldest), B, C (newest) all containing "x": lines are C=0, B=1, A=2.

@@ -387,7 +387,8 @@ private slots:
         form->model().NewTab(false, true);
         dialogs.confirmAnswer = false;
         form->CloseAllTabs();
-        QCOMPARE(dialogs.confirmations, QStringList{"Confirm|Are you sure?"});
+        QCOMPARE(dialogs.confirmations,
+                 QStringList{"Confirm|Are you sure? All 2 tabs will be closed."});
         QCOMPARE(form->tabs().count(), 2);
         dialogs.confirmAnswer = true;
         form->CloseAllTabs();
