@@ -3,11 +3,13 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
+#include "model/history_marks.h"
 #include "model/site.h"
 #include "tabs/tab_host.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,21 +47,26 @@ void TForm10::FormCreate() {
     ListBox1->clear();
     if (history_.Load() == GlobalHistory::LoadResult::Unreadable)
         dialogs().Message(this, "Cannot load history.");
+    history_.LoadTimes();
+    const QDateTime now = QDateTime::currentDateTime();
     QStringList lines;
     lines.reserve(history_.count());
     for (auto e = history_.entries().rbegin(); e != history_.entries().rend(); ++e)
-        lines << ToQ(ListLabel(e->is_video, e->url, e->title));
+        lines << ToQ(HistoryLine(*e, now));
     ListBox1->addItems(lines);
 }
 
 void TForm10::AddGlobalHistory(const std::string& title, const std::string& url, bool is_video) {
-    const int from = history_.Add({title, url, is_video});
+    const QDateTime now = QDateTime::currentDateTime();
+    const int from = history_.Add({title, url, is_video, now.toSecsSinceEpoch()});
+    const QString line = ToQ(HistoryLine(history_.entries().back(), now));
     if (from < 0) {
-        ListBox1->insertItem(0, ToQ(ListLabel(is_video, url, title)));
+        ListBox1->insertItem(0, line);
     } else {
         // The count did not change, so the old line of the entry is found the usual way. The
         // line moves as it is: a selection stays on it instead of jumping to its neighbour.
         ListBox1->model()->moveRow({}, Flip(from), {}, 0);
+        ListBox1->item(0)->setText(line); // with its new time
     }
     // The oldest entry went when the history was full.
     while (ListBox1->count() > history_.count())
@@ -72,14 +79,16 @@ void TForm10::SaveGlobalHistory() {
     QString kept_as;
     const bool may_write = history_.guard().Clear(GlobalHistory::FilePath(), kept_as);
     ReportKept(this, GlobalHistory::FilePath(), kept_as);
-    if (may_write)
+    if (may_write) {
         writer_.Write(history_.Content());
-    else
+        times_writer_.Write(history_.TimesContent());
+    } else
         HistorySaved(false);
 }
 
 void TForm10::FlushHistory() {
     writer_.Flush();
+    times_writer_.Flush();
     // The writer posts its outcome before it counts as done.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }

@@ -62,6 +62,8 @@ private:
     QListWidget* ListBox1;
     // Last, so it is the first to go: a write still waiting finishes while the window lives.
     BackgroundWriter writer_;
+    // The load times beside the file; only a help to the eye, so a failure says nothing.
+    BackgroundWriter times_writer_{GlobalHistory::TimesPath(), [](bool) {}};
 };
 
 } // namespace kivo

@@ -5,6 +5,7 @@
 #include "model/statefile.h"
 
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,13 @@ struct ghevent {
     std::string title;
     std::string url; // full listing address, or the watch code
     bool is_video = false;
+    // When the page was loaded last, in seconds since 1970; 0 when not known. Not part of
+    // what makes two entries one page.
+    std::int64_t time = 0;
 
-    bool operator==(const ghevent&) const = default;
+    bool operator==(const ghevent& o) const {
+        return title == o.title && url == o.url && is_video == o.is_video;
+    }
 };
 
 class GlobalHistory {
@@ -37,6 +43,10 @@ public:
     std::string Content() const { return FormatPageList(entries_); }
     // Replaces the file atomically. The entries in memory stay as they are either way.
     StateWrite Save() { return guard_.Write(FilePath(), Content()); }
+    // The load times, kept beside the file (see FormatHistoryTimes); read after Load.
+    void LoadTimes();
+    std::string TimesContent() const;
+    static QString TimesPath();
     StateFileGuard& guard() { return guard_; }
 
     const std::vector<ghevent>& entries() const { return entries_; }

@@ -66,12 +66,10 @@ QByteArray Entries(const QByteArray& name, int n) {
     return out;
 }
 
+// A window's list; History's without the load times it puts first.
 QStringList Rows(QWidget* window) {
-    QStringList rows;
     auto* list = window->findChild<QListWidget*>("ListBox1");
-    for (int i = 0; list && i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
+    return list ? test::RowsWithoutTimes(list) : QStringList();
 }
 
 // Writes past four bytes fail while it lives, as on a full disk: the failure shows only

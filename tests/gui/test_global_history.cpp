@@ -20,6 +20,7 @@ using namespace kivo;
 using kivo::test::FakeDialogs;
 using kivo::test::FakeTabHost;
 using kivo::test::Rows;
+using kivo::test::RowsWithoutTimes;
 using kivo::test::Selected;
 
 namespace {
@@ -74,11 +75,19 @@ private slots:
             const QStringList f = a.split('|');
             form.AddGlobalHistory(f[0].toStdString(), f[1].toStdString(), f[2] == "1");
         }
-        QCOMPARE(Rows(List(form)), rows);
-        // Every add is saved, and a fresh window shows the same list.
+        // Each page says when it was loaded: now.
+        int times = 0;
+        QCOMPARE(RowsWithoutTimes(List(form), &times), rows);
+        QCOMPARE(times, rows.size());
+        const QString now = QTime::currentTime().toString("HH:mm");
+        QVERIFY2(List(form)->item(0)->text().startsWith(now) ||
+                     List(form)->item(0)->text().startsWith(
+                         QTime::currentTime().addSecs(-60).toString("HH:mm")),
+                 qPrintable(List(form)->item(0)->text()));
+        // Every add is saved with its time, and a fresh window shows the same list.
         form.FlushHistory();
         TForm10 again(&host);
-        QCOMPARE(Rows(List(again)), rows);
+        QCOMPARE(Rows(List(again)), Rows(List(form)));
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -113,7 +122,7 @@ private slots:
         FakeDialogs dialogs;
         FakeTabHost host;
         TForm10 form(&host);
-        QCOMPARE(Rows(List(form)), rows);
+        QCOMPARE(RowsWithoutTimes(List(form)), rows);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -171,7 +180,7 @@ private slots:
         form.FlushHistory();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(form.history().count(), 4);
-        QCOMPARE(Rows(List(form)), (QStringList{"[V] B3", "[V] B2", "[V] B", "[V] A"}));
+        QCOMPARE(RowsWithoutTimes(List(form)), (QStringList{"[V] B3", "[V] B2", "[V] B", "[V] A"}));
         // The next change tries again.
         QVERIFY(QDir(GlobalHistory::FilePath()).removeRecursively());
         form.AddGlobalHistory("C", "c", true);
@@ -205,12 +214,14 @@ private slots:
         QCOMPARE(form.history().count(), max);
         QCOMPARE(form.history().entries().front().title, std::string("T6"));
         QCOMPARE(List(form)->count(), max);
-        QCOMPARE(List(form)->item(0)->text(), QString("[S] New"));
+        QCOMPARE(RowsWithoutTimes(List(form)).first(), QString("[S] New"));
         QCOMPARE(List(form)->item(max - 1)->text(), QString("[V] T6"));
         // A page seen again moves up and pushes nothing out.
         form.AddGlobalHistory("T6", "c6", true);
         QCOMPARE(form.history().count(), max);
-        QCOMPARE(List(form)->item(0)->text(), QString("[V] T6"));
+        // Seen now: its line says so.
+        QCOMPARE(RowsWithoutTimes(List(form)).first(), QString("[V] T6"));
+        QVERIFY(List(form)->item(0)->text() != "[V] T6");
         QCOMPARE(List(form)->item(max - 1)->text(), QString("[V] T7"));
 
         form.FlushHistory();
@@ -246,7 +257,7 @@ private slots:
         FakeDialogs dialogs;
         FakeTabHost host;
         TForm10 form(&host);
-        QCOMPARE(Rows(List(form)), rows);
+        QCOMPARE(RowsWithoutTimes(List(form)), rows);
         const QStringList atStart = dialogs.messages;
         QCOMPARE(QDir(ConfigDir()).entryList({"history.*"}), QStringList{});
 
@@ -263,7 +274,7 @@ private slots:
                  atStart + QStringList{"Could not read all of " + GlobalHistory::FilePath() +
                                        "; it was kept as " + kept + "."});
         // What was read is saved with the new entry; the next save moves nothing more.
-        QCOMPARE(Rows(List(form)), QStringList{"[V] New"} + rows);
+        QCOMPARE(RowsWithoutTimes(List(form)), QStringList{"[V] New"} + rows);
         form.AddGlobalHistory("Newer", "newer", true);
         form.FlushHistory();
         QCOMPARE(QDir(ConfigDir()).entryList({"history.unreadable-*"}).size(), 1);
@@ -415,11 +426,11 @@ private slots:
         QCOMPARE(Selected(list), 1);
 
         form.AddGlobalHistory("B", "b", true);
-        QCOMPARE(Rows(list), (QStringList{"[V] B", "[V] C", "[V] A"}));
+        QCOMPARE(RowsWithoutTimes(list), (QStringList{"[V] B", "[V] C", "[V] A"}));
         QCOMPARE(Selected(list), 0);
         // A move of another entry leaves the selected line selected where it now is.
         form.AddGlobalHistory("A", "a", true);
-        QCOMPARE(Rows(list), (QStringList{"[V] A", "[V] B", "[V] C"}));
+        QCOMPARE(RowsWithoutTimes(list), (QStringList{"[V] A", "[V] B", "[V] C"}));
         QCOMPARE(Selected(list), 1);
     }
 

@@ -2,6 +2,7 @@
 // What a list box shows: its row texts and its selected row.
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace kivo::test {
@@ -10,6 +11,25 @@ inline QStringList Rows(const QListWidget* list) {
     QStringList rows;
     for (int i = 0; i < list->count(); ++i)
         rows << list->item(i)->text();
+    return rows;
+}
+
+// The rows without the load time History puts first ("09:05  ", "Mar 1, 23:59  ",
+// "2025-12-31  "); times tells how many rows had one.
+inline QStringList RowsWithoutTimes(const QListWidget* list, int* times = nullptr) {
+    static const QRegularExpression kTime(
+        "^(\\d\\d:\\d\\d|[A-Z][a-z]{2} \\d{1,2}, \\d\\d:\\d\\d|\\d{4}-\\d\\d-\\d\\d)  ");
+    QStringList rows = Rows(list);
+    int found = 0;
+    for (QString& row : rows) {
+        const QRegularExpressionMatch m = kTime.match(row);
+        if (m.hasMatch()) {
+            row.remove(0, m.capturedLength());
+            ++found;
+        }
+    }
+    if (times)
+        *times = found;
     return rows;
 }
 
