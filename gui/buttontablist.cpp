@@ -1,9 +1,13 @@
 #include "gui/buttontablist.h"
 
 #include "gui/main_help.h"
+#include "model/layout.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -25,6 +29,18 @@ const QString kBlanks = QStringLiteral("     ");
 QString PlainButtonText(const QString& text) {
     QString escaped = text;
     return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The close button's "×", drawn: a text would not fit a button this small in every style.
+QIcon CrossIcon(const QColor& colour) {
+    QPixmap cross(8, 8);
+    cross.fill(Qt::transparent);
+    QPainter painter(&cross);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawLine(QPointF(1, 1), QPointF(7, 7));
+    painter.drawLine(QPointF(7, 1), QPointF(1, 7));
+    return QIcon(cross);
 }
 
 // Buttons may be removed while one of their own events or signals is being delivered
@@ -119,10 +135,19 @@ void TButtonTabList::SetWidth(int v) {
 }
 
 void TButtonTabList::SetBounds(int left, int top, int width) {
+    const bool resized = width != width_;
     left_ = left;
     top_ = top;
     width_ = width;
     LayoutTabs();
+    if (!resized || tab_index_ < 0 || tab_index_ >= count())
+        return;
+    // A narrower window must not leave the current tab out of sight.
+    std::vector<int> widths;
+    for (const auto& tab : tab_buttons_)
+        widths.push_back(tab->width());
+    ScrollTabsTo(
+        std::min(StripPositionShowing(widths, width_, ScrollPosition(), tab_index_), ScrollMax()));
 }
 
 void TButtonTabList::SetEnabled(bool v) {
@@ -181,6 +206,10 @@ void TButtonTabList::AddButtonPair() {
     close->setFocusPolicy(Qt::NoFocus);
     close->setEnabled(enabled_);
     close->resize(kCloseSize, kCloseSize);
+    static const QIcon cross = CrossIcon(close->palette().color(QPalette::ButtonText));
+    close->setIcon(cross);
+    close->setIconSize(QSize(8, 8));
+    close->setAccessibleName(QString::fromUtf8("\xC3\x97"));
     close->setToolTip(QString("%1 (%2)").arg(TabCloseHelp().hint, TabCloseHelp().keys));
     connect(close, &QPushButton::clicked, this, [this, close] { CloseButtonClick(close); });
     tab_close_buttons_.emplace_back(close);

@@ -3,9 +3,11 @@
 #include "gui/buttontablist.h"
 #include "gui/controls.h"
 #include "gui/dialogs.h"
+#include "gui/item_memo.h"
 #include "gui/main_help.h"
 #include "gui/memo_style.h"
 #include "gui/messages.h"
+#include "gui/row_cursor.h"
 #include "gui/row_layout.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
+#include <tuple>
 
 namespace kivo {
 
@@ -34,6 +38,8 @@ namespace {
 // controls have a gap below them too.
 constexpr int kTabBandHeight = 44;
 constexpr int kSecondRowGap = 9;
+// What the address box keeps in the narrowest window, with its gap.
+constexpr int kLeastAddressWidth = 72;
 
 // The main window's buttons never take the keyboard focus: its keys act on the tabs.
 QPushButton* MakeMainButton(QWidget* parent, const char* name, const char* caption,
@@ -91,7 +97,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     tab_band_ = new PlacedArea;
     tab_band_->addSpacerItem(
         new QSpacerItem(0, kTabBandHeight, QSizePolicy::Minimum, QSizePolicy::Fixed));
-    tab_band_->placed = [this](const QRect& r) { tabs_->SetBounds(r.x(), r.y(), r.width()); };
+    tab_band_->placed = [this](const QRect& r) {
+        tabs_->SetBounds(r.x(), r.y(), r.width());
+        search->setFixedWidth(SearchBoxWidth(r.width()));
+    };
     rows->addLayout(tab_band_);
     rows->addLayout(buildSecondRow());
     rows->addWidget(buildSearchExtras());
@@ -99,6 +108,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildChapters();
     // Placed now: the first draw below lays out the rows in the list area.
     rows->activate();
+    // No narrower than the top row with some of the address box: nothing there is cut off.
+    setMinimumWidth(
+        std::max(minimumWidth(), Button24->geometry().right() + 1 + kLeastAddressWidth));
     ConnectModel();
     ConnectSubscriptions();
     // The window previews every key, whichever of its controls has the focus.
@@ -171,6 +183,8 @@ QLayout* TForm1::buildTopRow() {
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
     Edit2->setFixedHeight(17);
+    // Typing in it changes nothing: it takes the focus only when clicked, to copy from it.
+    Edit2->setFocusPolicy(Qt::ClickFocus);
     // It takes what the buttons leave up to the right edge, nothing when they fill the row.
     Edit2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QFont small = Edit2->font();
@@ -205,14 +219,28 @@ QLayout* TForm1::buildSecondRow() {
     listing->addFixed(search, Qt::AlignTop);
     listing->addSpacing(16);
 
+    // The same pager again under the rows, for a page read to its end; placed with the rows.
+    lower_pager_box_ = new QWidget(this);
+    lower_pager_box_->setObjectName("LowerPager");
+    lower_pager_box_->hide();
+    auto* lower = MakeRow(4, 4);
+    lower_pager_box_->setLayout(lower);
     for (int k = 0; k < 8; ++k) {
-        std::string name = "Button" + std::to_string(k + 1);
-        pager[k] = MakeMainButton(this, name.c_str(), "", nullptr, QSize(32, 25));
-        pager[k]->hide();
-        connect(pager[k], &QPushButton::clicked, this,
-                [this, k] { model_.OpenPagerButton(CurrentTab(), k); });
-        listing->addFixed(pager[k]);
+        for (auto [buttons, row, prefix] : {std::tuple{&pager, listing, "Button"},
+                                            std::tuple{&lower_pager, lower, "LowerPager"}}) {
+            const std::string name = prefix + std::to_string(k + 1);
+            QWidget* parent = row == lower ? lower_pager_box_ : static_cast<QWidget*>(this);
+            QPushButton* b = MakeMainButton(parent, name.c_str(), "", nullptr, QSize(32, 25));
+            // Checked: the page shown.
+            b->setCheckable(true);
+            b->hide();
+            connect(b, &QPushButton::clicked, this,
+                    [this, k] { model_.OpenPagerButton(CurrentTab(), k); });
+            row->addFixed(b);
+            (*buttons)[k] = b;
+        }
     }
+    lower->addStretch();
     for (auto [field, name] :
          {std::pair{&Button35, "Button35"}, std::pair{&Button37, "Button37"}}) {
         const ButtonHelp& help = HelpFor(name);
@@ -361,9 +389,8 @@ void TForm1::buildItemSlots() {
     if (infomemo[0] != nullptr)
         return;
     for (int i = 0; i < 20; ++i) {
-        auto* memo = new QPlainTextEdit(this);
+        auto* memo = new ItemMemo(this);
         memo->setObjectName(QString("infomemo%1").arg(i));
-        memo->setReadOnly(true);
         // A focused box would scroll its own text with the arrow and page keys.
         memo->setFocusPolicy(Qt::NoFocus);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -373,6 +400,17 @@ void TForm1::buildItemSlots() {
         UseWindowColour(memo);
         memo->setGeometry(4, 0, 100, 138);
         memo->hide();
+        memo->onLink = [this, i](ItemLink::Kind kind, Qt::MouseButton button) {
+            const int s = CurrentTab();
+            if (s < 0 || !model_.tab(s).done || i >= model_.tab(s).item_count)
+                return;
+            const ytsrcblk& item = model_.tab(s).items[i];
+            const bool new_tab = button == Qt::MiddleButton;
+            if (kind == ItemLink::Channel)
+                model_.OpenChannel(s, item.channel_url, new_tab);
+            else
+                model_.OpenItem(s, item, new_tab);
+        };
         infomemo[i] = memo;
 
         auto* img = new ThumbBox(this);
@@ -382,6 +420,31 @@ void TForm1::buildItemSlots() {
         img->onRelease = [this, i](Qt::MouseButton b, QPoint p) { infoimg_mouseup(i, b, p); };
         infoimg[i] = img;
     }
+
+    rows_ = new RowCursor(this);
+    rows_->move(0, list_area_->geometry().top());
+    rows_->show(); // made after the window was shown
+    auto count = [this] {
+        const int c = CurrentTab();
+        return c >= 0 && model_.tab(c).done && !model_.tab(c).failed
+                   ? std::min(model_.tab(c).item_count, kItemSlots)
+                   : 0;
+    };
+    rows_->rowCount = count;
+    rows_->firstRow = [this] { return ScrollBar1->isHidden() ? 0 : ScrollBar1->value(); };
+    rows_->pageRows = [this] { return view_.page_rows; };
+    rows_->scrollTo = [this](int first) { ScrollItemsTo(first); };
+    rows_->open = [this](int row, bool new_tab) {
+        model_.OpenItem(CurrentTab(), model_.tab(CurrentTab()).items[row], new_tab);
+    };
+    rows_->menu = [this](int row) {
+        ItemMemo* memo = infomemo[row];
+        ShowItemMenu(row, memo->mapToGlobal(QPoint(memo->width() / 3, memo->height() / 3)));
+    };
+    rows_->changed = [this] {
+        for (int i = 0; i < kItemSlots; ++i)
+            infomemo[i]->SetSelected(rows_->Showing() && rows_->selected() == i);
+    };
 }
 
 void TForm1::SyncStrip(const std::function<void()>& change) {

@@ -24,8 +24,10 @@ class QLayout;
 
 namespace kivo {
 
+class ItemMemo;
 class PageHead;
 class PlacedArea;
+class RowCursor;
 class SearchFiltersButton;
 class SearchSuggestions;
 struct TabControls;
@@ -156,8 +158,9 @@ public:
     // The second row of a listing: the search box and the pager buttons Button1 ... Button8.
     QLineEdit* search;
     std::array<QPushButton*, 8> pager{};
-    QPushButton* Button35; // "Subscribe" / "Unsubscribe" on a channel's page
-    QPushButton* Button37; // "Hide seen" / "Show seen" on the feed
+    std::array<QPushButton*, 8> lower_pager{}; // the same under the rows
+    QPushButton* Button35;                     // "Subscribe" / "Unsubscribe" on a channel's page
+    QPushButton* Button37;                     // "Hide seen" / "Show seen" on the feed
     // The second row of a watch page:
     QPushButton* Button9;  // ">" play the video
     QPushButton* Button19; // "S" stop the tab's player
@@ -179,7 +182,7 @@ public:
     // A watch page's chapters, at the right of its rows; a click plays from the chapter.
     QListWidget* Chapters = nullptr;
     // Made when the first page is laid out: the window shows sooner without them.
-    std::array<QPlainTextEdit*, 20> infomemo{};
+    std::array<ItemMemo*, 20> infomemo{};
     std::array<ThumbBox*, 20> infoimg{};
 
     // Pointer handling of the item pictures.
@@ -248,11 +251,14 @@ private:
     // The tab strip and the result rows place their controls by hand inside these.
     PlacedArea* tab_band_ = nullptr;
     PlacedArea* list_area_ = nullptr;
+    QWidget* lower_pager_box_ = nullptr;
     ThumbnailStore* pictures_ = nullptr;
     SearchFiltersButton* filters_button_ = nullptr;
     QPushButton* clear_filters_ = nullptr;
     SearchSuggestions* suggestions_ = nullptr;
     PageHead* page_head_ = nullptr;
+    // The keyboard's selected row; made with the rows.
+    RowCursor* rows_ = nullptr;
     SaveNotice session_notice_{"Cannot save session."};
 };
 

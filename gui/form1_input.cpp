@@ -2,6 +2,8 @@
 // the mouse's back and forward buttons, clicks on the result rows and the menu of a row.
 
 #include "gui/form1.h"
+#include "gui/item_memo.h"
+#include "gui/row_cursor.h"
 #include "gui/thumb_box.h"
 #include "model/site.h"
 #include "tabs/key_commands.h"
@@ -124,6 +126,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (!is_target || w->window() != this)
         return QWidget::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
+    // With no tab open, typing starts a search in a new tab.
+    if ((w == this || w == rows_ || !w->isVisible()) && CurrentTab() < 0 &&
+        !key->text().isEmpty() && key->text()[0].isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        model_.NewTab(false, true);
+        if (!search->isHidden()) {
+            search->setFocus();
+            search->insert(key->text());
+        }
+        return true;
+    }
+    // The selected row takes its own keys.
+    if (w == rows_ && RowCursor::Takes(key))
+        return false;
     FormKeyDown(key);
     const bool enter =
         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->text() == "\n";
@@ -242,8 +258,7 @@ void TForm1::RunItemCommand(std::uint64_t tab_id, const ytsrcblk& item, ItemComm
         subs_.Toggle(item.channel_url, item.kind == ItemKind::Channel ? item.title : item.uploader);
         break;
     case ItemCommand::OpenChannel:
-        model_.SetFirstItem(t, 0);
-        model_.StartLoad(false, ListingAddress(item.channel_url), t);
+        model_.OpenChannel(t, item.channel_url, false);
         break;
     }
 }

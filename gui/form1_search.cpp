@@ -8,6 +8,7 @@
 #include "gui/search_suggestions.h"
 #include "tabs/tab_controls.h"
 
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +22,10 @@ constexpr int kFiltersWidth = 20;
 } // namespace
 
 QWidget* TForm1::buildSearchExtras() {
-    // Inside the box at its right end, so no control of the row moves for it.
+    // Inside the box at its right end, so no control of the row moves for it; a layout of the
+    // box keeps them there when the box grows with the window.
     filters_button_ = new SearchFiltersButton(search);
-    filters_button_->setGeometry(search->width() - kFiltersWidth - 2, 2, kFiltersWidth,
-                                 search->height() - 4);
+    filters_button_->setFixedSize(kFiltersWidth, search->height() - 4);
     search->setTextMargins(0, 0, kFiltersWidth + 2, 0);
     filters_button_->changed = [this](const SearchFilters& filters) { ChangeFilters(filters); };
     // One click takes every filter off; it shows only while some are on.
@@ -32,10 +33,15 @@ QWidget* TForm1::buildSearchExtras() {
     clear_filters_->setObjectName("ClearFilters");
     clear_filters_->setToolTip(HelpFor("ClearFilters").hint);
     clear_filters_->setFocusPolicy(Qt::NoFocus);
-    clear_filters_->setGeometry(search->width() - 2 * kFiltersWidth - 2, 2, kFiltersWidth,
-                                search->height() - 4);
+    clear_filters_->setFixedSize(kFiltersWidth, search->height() - 4);
     clear_filters_->hide();
     connect(clear_filters_, &QPushButton::clicked, this, [this] { ChangeFilters({}); });
+    auto* inside = new QHBoxLayout(search);
+    inside->setContentsMargins(0, 2, 2, 2);
+    inside->setSpacing(0);
+    inside->addStretch();
+    inside->addWidget(clear_filters_);
+    inside->addWidget(filters_button_);
 
     suggestions_ = new SearchSuggestions(search, [this](const QString& text) {
         if (CurrentTab() >= 0)

@@ -3,8 +3,10 @@
 
 #include "gui/buttontablist.h"
 #include "gui/form1.h"
+#include "gui/item_memo.h"
 #include "gui/item_text.h"
 #include "gui/messages.h"
+#include "gui/row_cursor.h"
 #include "gui/row_layout.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
@@ -28,6 +30,9 @@
 namespace kivo {
 
 namespace {
+
+// The pager's buttons and a gap above and below them.
+constexpr int kLowerPagerHeight = 33;
 
 ThumbnailStore::Key PictureKey(const TAB& t, int i) {
     const PictureSize size = ItemPictureSize(t.is_video);
@@ -89,9 +94,12 @@ void TForm1::ApplyControls() {
     for (const auto& [widget, state] : plain)
         apply(widget, *state);
     for (std::size_t k = 0; k < pager.size(); ++k) {
-        if (controls.pager[k].visible)
-            pager[k]->setText(QString::fromStdString(controls.pager[k].caption));
-        apply(pager[k], controls.pager[k]);
+        for (QPushButton* b : {pager[k], lower_pager[k]}) {
+            if (controls.pager[k].visible)
+                b->setText(QString::fromStdString(controls.pager[k].caption));
+            b->setChecked(controls.pager[k].current);
+            apply(b, controls.pager[k]);
+        }
     }
     for (auto [button, state] :
          {std::pair{Button35, &controls.subscribe}, std::pair{Button36, &controls.subscribe_watch},
@@ -120,6 +128,9 @@ void TForm1::ApplyControls() {
     PageNote->setText(note);
     PageNote->setVisible(!note.isEmpty());
     ShowSearchExtras(controls);
+    // A hidden box keeps the focus it had: its keys (Ctrl+Z undoes) would act unseen.
+    if (QWidget* f = focusWidget(); f && f != this && f->isHidden())
+        setFocus();
 }
 
 void TForm1::ShowCurrentTab() {
@@ -153,6 +164,8 @@ void TForm1::ShowCurrentTab() {
     view_.drawn_tab = t.id;
     view_.drawn_serial = t.load_serial;
     RefillSideWindows();
+    if (!same_page && rows_)
+        rows_->Reset();
     if (search->text() != text)
         search->setText(text);
     FillItems(t);
@@ -208,11 +221,7 @@ void TForm1::FillItems(const TAB& t) {
             infoimg[i]->clear();
         else
             infoimg[i]->setPixmap(picture);
-        QStringList lines;
-        for (const std::string& line : ItemLines(item, t.is_video))
-            lines << QString::fromStdString(line);
-        infomemo[i]->setPlainText(lines.join('\n'));
-        infomemo[i]->moveCursor(QTextCursor::Start);
+        infomemo[i]->SetText(ItemTextOf(item, t.is_video));
     }
     FillChapters(t);
 }
@@ -238,17 +247,25 @@ void TForm1::LayoutItems() {
         infomemo[i]->hide();
         infoimg[i]->hide();
     }
+    lower_pager_box_->hide();
     const int c = CurrentTab();
     if (c < 0 || !model_.tab(c).done) {
         ScrollBar1->hide();
+        // Hidden only here: hiding it while it has the focus would move the focus away.
+        if (rows_)
+            rows_->hide();
         PlaceChapters(nullptr, {});
         return;
     }
     buildItemSlots();
     const TAB& t = model_.tab(c);
     const QRect area = PlaceChapters(&t, list_area_->geometry());
-    ItemLayout layout = LayoutRows({area.width(), area.height(), t.item_count, t.is_video,
-                                    t.first_item, area.left(), area.top()});
+    LayoutInput in{area.width(), area.height(), t.item_count, t.is_video,
+                   t.first_item, area.left(),   area.top()};
+    // The pager again under the last row, when the page has one.
+    const bool paged = !t.is_video && !pager[0]->isHidden();
+    in.footer_height = paged ? kLowerPagerHeight : 0;
+    ItemLayout layout = LayoutRows(in);
     view_.page_rows = layout.page_rows;
     if (layout.first_item != t.first_item)
         model_.SetFirstItem(c, layout.first_item);
@@ -271,6 +288,13 @@ void TForm1::LayoutItems() {
         infomemo[row.slot]->show();
         infoimg[row.slot]->show();
     }
+    const Rect& f = layout.footer;
+    lower_pager_box_->setGeometry(f.left, f.top, f.width, f.height);
+    lower_pager_box_->setVisible(f.height > 0);
+    rows_->move(area.left(), area.top());
+    // Without rows the keyboard has nothing to do there.
+    rows_->setVisible(!layout.rows.empty());
+    rows_->changed();
 }
 
 void TForm1::ScrollItemsTo(int p) {

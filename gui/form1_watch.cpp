@@ -3,6 +3,7 @@
 
 #include "gui/dialogs.h"
 #include "gui/form1.h"
+#include "model/chapters.h"
 #include "model/layout.h"
 #include "model/video_marks.h"
 
@@ -19,14 +20,6 @@ constexpr int kChaptersLeastArea = 560;
 constexpr int kChapterRole = Qt::UserRole;
 // A chapter title longer than this is a hostile page; the list shows one line each.
 constexpr qsizetype kChapterTitleLimit = 200;
-
-QString ClockText(int seconds) {
-    const int h = seconds / 3600;
-    const int m = seconds / 60 % 60;
-    const int s = seconds % 60;
-    return h > 0 ? QString("%1:%2:%3").arg(h).arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0'))
-                 : QString("%1:%2").arg(m).arg(s, 2, 10, QChar('0'));
-}
 
 } // namespace
 
@@ -46,7 +39,8 @@ void TForm1::FillChapters(const TAB& t) {
     for (const Chapter& chapter : t.chapters) {
         QString title = QString::fromStdString(chapter.title).simplified();
         title.truncate(kChapterTitleLimit);
-        auto* item = new QListWidgetItem(ClockText(chapter.start) + "  " + title, Chapters);
+        auto* item = new QListWidgetItem(
+            QString::fromStdString(ClockText(chapter.start)) + "  " + title, Chapters);
         item->setData(kChapterRole, chapter.start);
     }
 }

@@ -59,7 +59,7 @@ constexpr ButtonHelp kWatchRow[] = {
     {"Button36", "Subscribe", "Follow the uploader's channel, or stop following it", ""},
 };
 
-constexpr ButtonHelp kTabClose{"close box", "x on a tab", "Close tab", "Ctrl+W"};
+constexpr ButtonHelp kTabClose{"close box", "\u00d7 on a tab", "Close tab", "Ctrl+W"};
 
 constexpr KeyHelp kKeys[] = {
     {"Ctrl+T", "New tab"},
@@ -77,12 +77,18 @@ constexpr KeyHelp kKeys[] = {
     {"Up / Down", "One result up / down"},
     {"PgUp / PgDn", "One page of results up / down"},
     {"Home / End", "First / last results"},
+    {"Tab", "From the search box into the results: the keys above then move a selected result"},
+    {"Enter / Ctrl+Enter", "In the results: open the selected one / open it in a new tab"},
+    {"Menu / Shift+F10", "In the results: the selected result's menu"},
+    {"Typing", "With no tab open: a search in a new tab"},
     {"F1", "This window"},
 };
 
 constexpr KeyHelp kMouse[] = {
-    {"Left click on a picture", "Open the video in this tab"},
-    {"Middle click on a picture", "Open the video in a new tab, behind this one"},
+    {"Left click on a picture or title", "Open the video in this tab"},
+    {"Middle click on a picture or title", "Open the video in a new tab, behind this one"},
+    {"Click on an uploader", "Open the channel (middle click: in a new tab); on a watch page, "
+                             "the name under the title"},
     {"Right click on a result", "Menu: Open, Open in new tab, Play, Play sound only, Download, "
                                 "Copy link, Bookmark, Add to custom playlist, Open channel, "
                                 "Subscribe to the channel"},

@@ -52,7 +52,7 @@ QString CacheProblemMessage(const std::string& folder, const std::string& proble
 
 QString NoTabHint() {
     return "No tab is open.\n\n"
-           "\"+\" or Ctrl+T opens a new tab: type a search into its box and press Enter.\n"
+           "Type a search and press Enter: it opens in a new tab (as \"+\" or Ctrl+T do).\n"
            "\"W\" opens a link to a video, a playlist or a channel.\n"
            "F1 lists every key and button.";
 }

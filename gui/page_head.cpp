@@ -2,6 +2,7 @@
 
 #include "gui/main_help.h"
 #include "model/bounded_text.h"
+#include "model/site.h"
 #include "model/tab_state.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,16 @@ PageHead::PageHead(QWidget* parent) : QWidget(parent) {
             open(address);
     });
     lines->addWidget(correction_);
+
+    video_ = new QLabel(this);
+    video_->setObjectName("VideoLine");
+    video_->setTextFormat(Qt::RichText);
+    video_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::TextSelectableByMouse);
+    connect(video_, &QLabel::linkActivated, this, [this](const QString&) {
+        if (open && !uploader_address_.empty())
+            open(uploader_address_);
+    });
+    lines->addWidget(video_);
     hide();
 }
 
@@ -78,6 +89,7 @@ void PageHead::Show(const TAB* t) {
     const bool listing = t != nullptr && !t->is_video;
     const bool channel = listing && !t->channel.name.empty();
     const bool correction = listing && !t->correction.corrected.empty();
+    const bool video = t != nullptr && t->is_video && ShowVideo(*t);
     if (channel)
         ShowChannel(*t);
     if (correction)
@@ -87,7 +99,8 @@ void PageHead::Show(const TAB* t) {
         for (QPushButton* b : tabs_)
             b->hide();
     correction_->setVisible(correction);
-    setVisible(channel || correction);
+    video_->setVisible(video);
+    setVisible(channel || correction || video);
 }
 
 void PageHead::ShowChannel(const TAB& t) {
@@ -123,6 +136,21 @@ void PageHead::ShowChannel(const TAB& t) {
         }
         tabs_[k]->setVisible(used);
     }
+}
+
+bool PageHead::ShowVideo(const TAB& t) {
+    const VideoFacts& f = t.facts;
+    uploader_address_ = t.channel_url.empty() ? std::string() : ListingAddress(t.channel_url);
+    QStringList parts;
+    if (!f.uploader.empty()) {
+        const QString name = Cut(f.uploader, kNameBytes).toHtmlEscaped();
+        parts << (uploader_address_.empty() ? name : "<a href=\"channel\">" + name + "</a>");
+    }
+    for (const std::string* part : {&f.views, &f.date, &f.length})
+        if (!part->empty())
+            parts << Cut(*part, kNameBytes).toHtmlEscaped();
+    video_->setText(parts.join(QString::fromUtf8(" \xC2\xB7 ")));
+    return !parts.isEmpty();
 }
 
 void PageHead::ShowCorrection(const TAB& t) {

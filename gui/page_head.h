@@ -1,7 +1,8 @@
 #pragma once
-// What a listing shows above its rows: a channel page's name, handle, subscriber count and its
-// tabs (Videos, Shorts, Live, Playlists), and the site's note that it searched for another text.
-// Hidden while the page has neither.
+// What a page shows above its rows: a channel page's name, handle, subscriber count and its
+// tabs (Videos, Shorts, Live, Playlists), the site's note that it searched for another text, and
+// under a watch page's title its uploader (a link to the channel), views, date and length.
+// Hidden while the page has none of them.
 
 #include <QWidget>
 #include <functional>
@@ -33,12 +34,15 @@ public:
 
     QLabel* ChannelLine() const { return channel_; }
     QLabel* CorrectionLine() const { return correction_; }
+    QLabel* VideoLine() const { return video_; }
     // The channel tabs' buttons shown now, in the page's order.
     std::vector<QPushButton*> TabButtons() const;
 
 private:
     void ShowChannel(const TAB& t);
     void ShowCorrection(const TAB& t);
+    // False when the watch page says nothing of its video.
+    bool ShowVideo(const TAB& t);
 
     QLabel* channel_;
     QHBoxLayout* tab_row_;
@@ -48,6 +52,8 @@ private:
     QLabel* correction_;
     std::string corrected_address_;
     std::string original_address_;
+    QLabel* video_;
+    std::string uploader_address_;
 };
 
 } // namespace kivo

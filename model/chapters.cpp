@@ -1,6 +1,8 @@
 #include "model/chapters.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace kivo {
 
@@ -72,6 +74,19 @@ std::optional<int> ParseClock(std::string_view text) {
     for (std::size_t i = 0; i <= count; ++i)
         seconds = seconds * 60 + fields[i];
     return seconds;
+}
+
+std::string ClockText(int seconds) {
+    seconds = std::max(seconds, 0);
+    const int h = seconds / 3600;
+    const int m = seconds / 60 % 60;
+    const int s = seconds % 60;
+    char text[24];
+    if (h > 0)
+        std::snprintf(text, sizeof text, "%d:%02d:%02d", h, m, s);
+    else
+        std::snprintf(text, sizeof text, "%d:%02d", m, s);
+    return text;
 }
 
 std::vector<Chapter> ChaptersFromDescription(std::string_view description) {

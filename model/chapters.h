@@ -5,6 +5,7 @@
 #include "model/records.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,8 @@ inline constexpr std::size_t kMaxChapters = 500;
 // Seconds of "M:SS", "MM:SS" or "H:MM:SS" (hours up to three digits); nullopt for any other
 // text, including fields of 60 and more after the first.
 std::optional<int> ParseClock(std::string_view text);
+// The other way: "4:05", "1:02:03"; what ParseClock reads back.
+std::string ClockText(int seconds);
 
 // The chapters the description's lines give: each line that starts with a time, the rest of
 // the line (after a dash, colon or bar) its title. Empty unless the first of them starts at

@@ -59,6 +59,16 @@ struct ytsrcblk {
     bool operator==(const ytsrcblk&) const = default;
 };
 
+// What a watch page says of its own video, each as the page words it; empty where it does not.
+struct VideoFacts {
+    std::string uploader;
+    std::string views;  // "242,476 views"
+    std::string date;   // "Published on Oct 9, 2012"
+    std::string length; // "4:01"
+
+    bool operator==(const VideoFacts&) const = default;
+};
+
 // One pager button of a search result page.
 struct ytbtn {
     std::string query;
@@ -161,6 +171,7 @@ struct PageResult {
     // A watch page's own video: its chapters in order, starting at 0, and its marks.
     std::vector<Chapter> chapters;
     VideoMarks marks;
+    VideoFacts facts;
     // Kinds of entries today's reader did not know and passed over (renderer names, lockup
     // content types), with how often; for --explain and the reason of an empty page.
     std::map<std::string, int> skipped;

@@ -59,6 +59,7 @@ struct TAB {
     // A watch page's chapters, in the order the video plays them, and its video's marks.
     std::vector<Chapter> chapters;
     VideoMarks marks;
+    VideoFacts facts;
     bool player_started = false;
     bool failed = false;
     // Why the last load failed, one short line for the page area; may be empty.

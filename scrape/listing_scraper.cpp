@@ -1,6 +1,7 @@
 #include "scrape/listing_scraper.h"
 
 #include "model/entities.h"
+#include "model/site.h"
 #include "scrape/htmltext.h"
 
 #include <utility>
@@ -60,6 +61,12 @@ void FillItem(ytsrcblk& item, std::string_view text) {
     if (channel.found)
         uploader = channel.in(text);
     item.uploader = DecodeEntities(uploader);
+    // The same link names the uploader's channel.
+    const std::string_view path = channel.found ? Between(text, " href=\"/channel/", "\"")
+                                                : Between(text, " href=\"/user/", "\"");
+    if (!path.empty())
+        item.channel_url = ChannelOfAddress(
+            SiteOrigin() + (channel.found ? "/channel/" : "/user/") + DecodeEntities(path));
 
     item.video_count =
         PlainText(Between(text, "<span class=\"formatted-video-count-label\">", "</span>"));

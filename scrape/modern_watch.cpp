@@ -325,6 +325,8 @@ PageResult ReadModernWatch(std::string_view page, std::string_view code) {
         result.page_title = info.title + " - YouTube";
     result.description = Description(info);
     result.channel_url = info.channel_url;
+    result.facts = {info.uploader, info.views, DateLine(info.date),
+                    length > 0 ? ClockText(length) : std::string()};
     ReadRelated(result, watch);
     if (IsPlaylistCode(code))
         ReadPlaylist(result, watch);

@@ -1,6 +1,8 @@
 #include "scrape/watch_scraper.h"
 
+#include "model/chapters.h"
 #include "model/entities.h"
+#include "model/site.h"
 #include "scrape/htmltext.h"
 #include "scrape/listing_scraper.h"
 
@@ -171,7 +173,68 @@ std::string RemoveBadges(std::string_view page) {
     return CutElements(page, "<li class=\"yt-badge-item\">", "</li>");
 }
 
-namespace {} // namespace
+namespace {
+
+// Seconds of an ISO 8601 length as the page's meta data writes it ("PT1H2M3S", "PT87M23S").
+int IsoSeconds(std::string_view text) {
+    if (!text.starts_with("PT"))
+        return 0;
+    long total = 0;
+    long number = 0;
+    bool digits = false;
+    for (char c : text.substr(2)) {
+        if (c >= '0' && c <= '9') {
+            number = std::min(number * 10 + (c - '0'), 1000000L);
+            digits = true;
+            continue;
+        }
+        if (!digits)
+            return 0;
+        const long unit = c == 'H' ? 3600 : c == 'M' ? 60 : c == 'S' ? 1 : 0;
+        if (unit == 0)
+            return 0;
+        total = std::min(total + number * unit, 100000000L);
+        number = 0;
+        digits = false;
+    }
+    return digits ? 0 : int(total);
+}
+
+// The uploader's link ("<a …>name"): in the line under the title, or beside the uploader's
+// picture on older pages.
+std::string_view UploaderLink(std::string_view page) {
+    std::string_view block = Between(page, "class=\"yt-user-info\">", "</div>");
+    std::size_t a = block.find("<a ");
+    if (a == npos) {
+        block = Between(page, "id=\"watch7-user-header\"", "</div>");
+        const std::size_t name = block.find("yt-user-name");
+        a = name == npos ? npos : block.rfind("<a ", name);
+    }
+    const std::size_t end = a == npos ? npos : block.find("</a>", a);
+    return end == npos ? std::string_view() : block.substr(a, end - a);
+}
+
+// The uploader and its channel, the views, the date and the length.
+void ReadFacts(PageResult& result, std::string_view page) {
+    VideoFacts& facts = result.facts;
+    if (const std::string_view link = UploaderLink(page); !link.empty()) {
+        facts.uploader = std::string(Trim(PlainText(link.substr(link.find('>') + 1))));
+        const std::string href = DecodeEntities(Between(link, "href=\"", "\""));
+        result.channel_url = ChannelOfAddress(href.starts_with('/') ? SiteOrigin() + href : href);
+    }
+    std::string_view views = Between(page, "class=\"watch-view-count", "</");
+    views = views.substr(std::min(views.find('>') + 1, views.size()));
+    facts.views = std::string(Trim(PlainText(views)));
+    if (!facts.views.empty() && facts.views.find_first_not_of("0123456789,. ") == npos)
+        facts.views += " views";
+    facts.date =
+        std::string(Trim(PlainText(Between(page, "id=\"watch-uploader-info\">", "</strong>"))));
+    if (const int length = IsoSeconds(Between(page, "itemprop=\"duration\" content=\"", "\""));
+        length > 0)
+        facts.length = ClockText(length);
+}
+
+} // namespace
 
 PageResult ScrapeWatch(std::string_view page, std::string_view code) {
     PageResult result;
@@ -183,6 +246,7 @@ PageResult ScrapeWatch(std::string_view page, std::string_view code) {
     if (auto title = PageTitle(page))
         result.page_title = std::move(*title);
     result.description = Description(page);
+    ReadFacts(result, page);
     Span video_title = TextBetweenAfter(page, "id=\"eow-title\"", "\">", "</span>");
     if (video_title.found)
         result.video_title = Trim(DecodeEntities(TitleMarkup(video_title.in(page))));

@@ -1,6 +1,7 @@
 #include "tabs/tab_controls.h"
 
 #include "model/feed_address.h"
+#include "model/site.h"
 #include "model/tab_state.h"
 #include "model/video_marks.h"
 
@@ -22,6 +23,10 @@ void ShowFilters(TabControls& c, const TAB& t) {
 }
 
 } // namespace
+
+std::string PagerTarget(const ytbtn& button) {
+    return button.address.empty() ? SiteOrigin() + "/results?" + button.query : button.address;
+}
 
 TabControls ControlsFor(const TabFacts& f) {
     TabControls c;
@@ -66,8 +71,13 @@ TabControls ControlsFor(const TabFacts& f) {
     if (!t->is_video) {
         c.search = Enabled(true);
         ShowFilters(c, *t);
-        for (int k = 0; k < static_cast<int>(c.pager.size()) && k < t->button_count; ++k)
-            c.pager[static_cast<std::size_t>(k)] = {true, true, t->buttons[k].caption};
+        for (int k = 0; k < static_cast<int>(c.pager.size()) && k < t->button_count; ++k) {
+            const ytbtn& b = t->buttons[static_cast<std::size_t>(k)];
+            // Arrows lead away; a page number may be the page shown.
+            const bool number = b.caption != "<" && b.caption != ">";
+            c.pager[static_cast<std::size_t>(k)] = {true, true, b.caption,
+                                                    number && PagerTarget(b) == t->list_url};
+        }
         if (IsFeedAddress(t->list_url))
             c.hide_seen = {true, true,
                            ParseFeedAddress(t->list_url).hide_seen ? "Show seen" : "Hide seen"};

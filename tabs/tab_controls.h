@@ -8,11 +8,13 @@
 namespace kivo {
 
 struct TAB;
+struct ytbtn;
 
 struct ControlState {
     bool visible = true;
     bool enabled = true;
-    std::string caption; // set only for controls whose text follows the tab
+    std::string caption;  // set only for controls whose text follows the tab
+    bool current = false; // a pager button of the page shown
 
     bool operator==(const ControlState&) const = default;
 };
@@ -51,5 +53,8 @@ struct TabFacts {
 };
 
 TabControls ControlsFor(const TabFacts& facts);
+
+// The address a pager button loads.
+std::string PagerTarget(const ytbtn& button);
 
 } // namespace kivo

@@ -5,8 +5,8 @@
 #include "model/playlist_pos.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
-#include "tabs/tab_page_head.h"
 #include "tabs/tab_model.h"
+#include "tabs/tab_page_head.h"
 
 #include <algorithm>
 
@@ -130,6 +130,7 @@ void TabModel::Apply(LoadOutcome o) {
     t.playlist = std::move(r.playlist);
     t.chapters = std::move(r.chapters);
     t.marks = r.marks;
+    t.facts = std::move(r.facts);
     t.playlist_pos = PlaylistPos(t.playlist, t.video_code);
     t.failed = r.failed;
     t.fail_reason = r.failed ? std::move(r.reason) : std::string();

@@ -5,6 +5,7 @@
 #include "model/search_filters.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
+#include "tabs/tab_controls.h"
 
 #include <QProcess>
 
@@ -183,12 +184,20 @@ void TabModel::OpenItem(int index, const ytsrcblk& item, bool in_new_tab) {
     StartLoad(true, e.code, t);
 }
 
+void TabModel::OpenChannel(int index, const std::string& channel_url, bool in_new_tab) {
+    if (!Valid(index) || channel_url.empty())
+        return;
+    const std::string address = ListingAddress(channel_url);
+    const int t = in_new_tab ? NewTab(true, false) : index;
+    Record(t).first_item = 0;
+    Record(t).in_playlist = false;
+    StartLoad(false, address, t);
+}
+
 void TabModel::OpenPagerButton(int index, int button) {
     if (!Valid(index) || button < 0 || button >= tab(index).button_count)
         return;
-    const ytbtn& b = tab(index).buttons[static_cast<std::size_t>(button)];
-    const std::string address =
-        b.address.empty() ? SiteOrigin() + "/results?" + b.query : b.address;
+    const std::string address = PagerTarget(tab(index).buttons[static_cast<std::size_t>(button)]);
     Record(index).first_item = 0;
     StartLoad(false, address, index);
 }

@@ -82,6 +82,8 @@ public:
     void Refresh();
     // A row's video in this tab, or in a new tab behind the current one.
     void OpenItem(int index, const ytsrcblk& item, bool in_new_tab);
+    // A channel's videos, in this tab or in a new tab behind the current one.
+    void OpenChannel(int index, const std::string& channel_url, bool in_new_tab);
     void OpenPagerButton(int index, int button);
     // The entry of the current tab's playlist at position, in the current tab; false when
     // there is no such entry.

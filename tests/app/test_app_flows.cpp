@@ -241,7 +241,7 @@ private slots:
         QVERIFY(app->form10().isVisible());
         QListWidget* list = listOf(&app->form10());
         // Newest first; a video is listed by its video title, a listing by its page title.
-        QCOMPARE(test::Rows(list), (QStringList{"[S] Later", "[V] Quick"}));
+        QCOMPARE(test::RowsWithoutTimes(list), (QStringList{"[S] Later", "[V] Quick"}));
         app->form10().FlushHistory();
         QCOMPARE(StateFile("history"),
                  "1\nQuick\nquick\n0\nLater\n" + Q(SearchURL("later")) + "\n");
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(waitLoaded(reopened));
         QCOMPARE(main().search->text(), QString("later"));
         // Loading the same page again moves its entry instead of adding one.
-        QCOMPARE(test::Rows(list), (QStringList{"[S] Later", "[V] Quick"}));
+        QCOMPARE(test::RowsWithoutTimes(list), (QStringList{"[S] Later", "[V] Quick"}));
 
         doubleClickRow(list, 1);
         int video = main().CurrentTab();
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(rec(video).video_code, std::string("quick"));
         QVERIFY(rec(video).is_video);
         QVERIFY(waitLoaded(video));
-        QCOMPARE(test::Rows(list), (QStringList{"[V] Quick", "[S] Later"}));
+        QCOMPARE(test::RowsWithoutTimes(list), (QStringList{"[V] Quick", "[S] Later"}));
         QVERIFY(dialogs->messages.isEmpty());
     }
 

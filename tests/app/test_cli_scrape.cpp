@@ -86,7 +86,9 @@ void TestCliScrape::initTestCase() {
 void TestCliScrape::listingFileMatchesExpected() {
     Run run = RunCli({"listing", Fixture("real/search-q2-2017-arizona-west-regional-2019.html")});
     QCOMPARE(run.exit_code, 0);
-    QCOMPARE(run.out, ReadFile(Fixture("expected/search-q2-2017-arizona-west-regional-2019.json")));
+    // Channel addresses are made on the origin in use: the expected file names the site's own.
+    QCOMPARE(run.out.replace(site_.origin().toUtf8(), "https://www.youtube.com"),
+             ReadFile(Fixture("expected/search-q2-2017-arizona-west-regional-2019.json")));
 }
 
 void TestCliScrape::watchFileMatchesExpected() {

@@ -2,6 +2,7 @@
 // suggestions under the search box, a channel page's tabs and a corrected search's links.
 
 #include "app/app_windows.h"
+#include "gui/item_memo.h"
 #include "gui/page_head.h"
 #include "gui/search_filters_menu.h"
 #include "gui/search_suggestions.h"

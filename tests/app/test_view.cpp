@@ -3,6 +3,7 @@
 
 #include "app/app_windows.h"
 #include "gui/buttontablist.h"
+#include "gui/item_memo.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
 #include "model/custom_playlist.h"
@@ -386,8 +387,12 @@ private slots:
         QCOMPARE(rec(t).first_item, 0);
         QCOMPARE(memo->verticalScrollBar()->value(), 0);
 
-        QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-        QVERIFY(QApplication::focusWidget() != memo);
+        // Below a row's text: its long title is a link that would open the video.
+        QPlainTextEdit* other = form->infomemo[1];
+        QTest::mouseClick(other->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(10, other->viewport()->height() - 4));
+        QVERIFY(!rec(t).is_video);
+        QVERIFY(QApplication::focusWidget() != memo && QApplication::focusWidget() != other);
         key(Qt::Key_PageDown);
         key(Qt::Key_PageUp);
         key(Qt::Key_Down);
@@ -1008,9 +1013,10 @@ private slots:
             if (action->text() == entry)
                 chosen = action;
         }
-        QCOMPARE(texts,
-                 (QStringList{"Open", "Open in new tab", "Play", "Play sound only", "Download",
-                              "Copy link", "Bookmark", "Add to custom playlist"}));
+        // The row names its uploader's channel, so the menu leads there too.
+        QCOMPARE(texts, (QStringList{"Open", "Open in new tab", "Play", "Play sound only",
+                                     "Download", "Copy link", "Bookmark", "Add to custom playlist",
+                                     "Open channel", "Subscribe to Uploader 1"}));
         QVERIFY(chosen && chosen->isEnabled());
         chosen->trigger();
         QPointer<QMenu> closed = menu;
@@ -1079,8 +1085,9 @@ private slots:
         QApplication::sendEvent(form->infoimg[0], &event);
         auto* menu = form->findChild<QMenu*>("ItemMenu");
         QVERIFY(menu);
-        QCOMPARE(menu->actions().last()->text(), QString("Add to custom playlist"));
-        menu->actions().last()->trigger();
+        QAction* add = menu->actions().at(7);
+        QCOMPARE(add->text(), QString("Add to custom playlist"));
+        add->trigger();
         menu->close();
         QCOMPARE(custom_playlist().entries(), (std::vector<cp_entry>{{"am0", "Fish & chips"}}));
     }
@@ -1108,7 +1115,8 @@ private slots:
         QCOMPARE(memoLine(1, 0), QString("hi 1"));
 
         // Newest first: the listing, then the watch page.
-        const QStringList history = test::Rows(app->form10().findChild<QListWidget*>("ListBox1"));
+        const QStringList history =
+            test::RowsWithoutTimes(app->form10().findChild<QListWidget*>("ListBox1"));
         QVERIFY(history.size() >= 2);
         QCOMPARE(history[0], QString("[S] Listing"));
         QVERIFY(bounded(history[1].mid(4)));

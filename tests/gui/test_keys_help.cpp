@@ -105,8 +105,18 @@ private slots:
                               << "First / last";
         QTest::newRow("help") << "F1"
                               << "This window";
-        QTest::newRow("middle") << "Middle click on a picture"
+        QTest::newRow("middle") << "Middle click on a picture or title"
                                 << "new tab";
+        QTest::newRow("uploader") << "Click on an uploader"
+                                  << "Open the channel";
+        QTest::newRow("into the rows") << "Tab"
+                                       << "into the results";
+        QTest::newRow("open a row") << "Enter / Ctrl+Enter"
+                                    << "new tab";
+        QTest::newRow("row menu") << "Menu / Shift+F10"
+                                  << "menu";
+        QTest::newRow("typing") << "Typing"
+                                << "With no tab open";
         QTest::newRow("menu") << "Right click on a result"
                               << "Add to custom playlist";
         QTest::newRow("mouse back") << "Back / forward button"

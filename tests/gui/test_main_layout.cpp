@@ -4,6 +4,7 @@
 
 #include "gui/buttontablist.h"
 #include "gui/form1.h"
+#include "gui/item_memo.h"
 #include "gui/thumb_box.h"
 #include "gui/thumbnail_store.h"
 #include "model/layout.h"
@@ -163,7 +164,8 @@ private slots:
         for (const auto& [name, page] :
              {std::pair("no tab", NoTab), {"listing", Listing}, {"watch page", Watch}}) {
             QTest::addRow("%s, larger", name) << int(page) << QSize(1000, 700);
-            QTest::addRow("%s, smallest", name) << int(page) << QSize(400, 260);
+            // The narrowest window still shows the whole top row and some of the address.
+            QTest::addRow("%s, smallest", name) << int(page) << QSize(800, 260);
         }
     }
     void resizeFollowsEdges() {
@@ -177,11 +179,19 @@ private slots:
 
         // The rows of buttons are not squeezed in a narrow window: its edge cuts them off.
         const QMap<QString, QRect> after = ShownPlaces(*form);
+        // Only the search box grows with a wider window, and moves the pager along.
+        const int grown = SearchBoxWidth(w) - 304;
         for (const char* name : {"Button12", "Button24", "search", "Button1", "Button4", "Button9",
-                                 "Button31", "Edit1"})
-            if (before.contains(name))
-                QCOMPARE(std::pair(QString(name), after.value(name)),
-                         std::pair(QString(name), before.value(name)));
+                                 "Button31", "Edit1"}) {
+            if (!before.contains(name))
+                continue;
+            QRect place = before.value(name);
+            if (QString(name) == "search")
+                place.setWidth(place.width() + grown);
+            else if (QString(name) == "Button1" || QString(name) == "Button4")
+                place.translate(grown, 0);
+            QCOMPARE(std::pair(QString(name), after.value(name)), std::pair(QString(name), place));
+        }
         // The address box takes the rest of the top row up to the right edge.
         QCOMPARE(form->Edit2->geometry(), QRect(736, 4, std::max(0, w - 736), 17));
         QCOMPARE(form->ScrollBar1->geometry(), QRect(w - 16, kListTop, 16, h - kListTop));

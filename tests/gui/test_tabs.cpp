@@ -2,6 +2,7 @@
 
 #include "gui/buttontablist.h"
 #include "gui/form1.h"
+#include "gui/item_memo.h"
 #include "model/caption.h"
 #include "model/site.h"
 #include "model/statefile.h"

@@ -84,6 +84,9 @@ private slots:
         // A list area that a row above pushed down and a column beside pushed right.
         QTest::newRow("list area lower") << false << 800 << 246 << 138 << 146 << 0 << 130;
         QTest::newRow("list area moved right") << true << 600 << 168 << 94 << 102 << 40 << 90;
+        // Wide windows: the text stops growing and its picture stays beside it.
+        QTest::newRow("wide listing") << false << 1920 << 246 << 138 << 146 << 0 << kListTop;
+        QTest::newRow("wide list moved right") << true << 1600 << 168 << 94 << 102 << 40 << 90;
     }
     void geometry() {
         QFETCH(bool, isVideo);
@@ -99,7 +102,8 @@ private slots:
         QCOMPARE(got.picture_height, pictureHeight);
         QCOMPARE(got.pitch, pitch);
         QVERIFY(got.rows.size() >= 2);
-        const int imageLeft = listLeft + width - 16 - pictureWidth - 2;
+        const int imageLeft =
+            std::min(listLeft + width - 16 - pictureWidth - 2, listLeft + 4 + 760 + 4);
         for (int r = 0; r < static_cast<int>(got.rows.size()); ++r) {
             const RowPlace& row = got.rows[r];
             QCOMPARE(row.slot, 2 + r);
@@ -109,6 +113,111 @@ private slots:
             QCOMPARE(row.memo, (Rect{listLeft + 4, top, imageLeft - listLeft - 8, pictureHeight}));
             QCOMPARE(row.memo.left + row.memo.width, row.image.left - 4);
         }
+    }
+
+    // A footer under the last item: it scrolls in after the last item, one step further down
+    // when the last page has no room left for it.
+    void footer_data() {
+        QTest::addColumn<int>("listHeight");
+        QTest::addColumn<int>("itemCount");
+        QTest::addColumn<int>("firstIn");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<int>("footerTop"); // -1: out of view
+
+        // Listing rows are 146 pixels apart; the list starts at 0 here.
+        QTest::newRow("at the top of a long list")
+            << 448 << 20 << 0 << 18 << QList<int>{0, 1, 2} << -1;
+        QTest::newRow("last full page: no room yet")
+            << 448 << 20 << 17 << 18 << QList<int>{17, 18, 19} << -1;
+        QTest::newRow("one step more shows it")
+            << 448 << 20 << 18 << 18 << QList<int>{18, 19} << 292;
+        QTest::newRow("room left under a full page")
+            << 480 << 20 << 17 << 17 << QList<int>{17, 18, 19} << 438;
+        QTest::newRow("short list, no scrolling") << 448 << 2 << 0 << 0 << QList<int>{0, 1} << 292;
+        QTest::newRow("three fill the list exactly")
+            << 438 << 3 << 0 << 1 << QList<int>{0, 1, 2} << -1;
+        QTest::newRow("no items, no footer") << 448 << 0 << 0 << 0 << QList<int>{} << -1;
+    }
+    void footer() {
+        QFETCH(int, listHeight);
+        QFETCH(int, itemCount);
+        QFETCH(int, firstIn);
+        QFETCH(int, max);
+        QFETCH(QList<int>, rows);
+        QFETCH(int, footerTop);
+        LayoutInput in{800, listHeight, itemCount, false, firstIn, 0, 0};
+        in.footer_height = 33;
+        const ItemLayout out = LayoutRows(in);
+        QCOMPARE(out.max, max);
+        QCOMPARE(out.scroll_bar_visible, max > 0);
+        QList<int> shown;
+        for (const RowPlace& r : out.rows)
+            shown << r.slot;
+        QCOMPARE(shown, rows);
+        QCOMPARE(out.footer.height > 0 ? out.footer.top : -1, footerTop);
+        if (footerTop >= 0)
+            QCOMPARE(out.footer.height, 33);
+    }
+
+    void searchBoxGrows() {
+        const std::pair<int, int> widths[] = {
+            {400, 304}, {800, 304}, {1000, 404}, {1472, 640}, {3840, 640}};
+        for (auto [window, box] : widths)
+            QCOMPARE(SearchBoxWidth(window), box);
+    }
+
+    void stripKeepsTheCurrentTab_data() {
+        QTest::addColumn<int>("stripWidth");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("expected");
+        // Five tabs of 100 pixels.
+        QTest::newRow("already shown") << 300 << 1 << 2 << 1;
+        QTest::newRow("left of the strip") << 300 << 3 << 1 << 1;
+        QTest::newRow("right of a narrowed strip") << 200 << 0 << 4 << 3;
+        QTest::newRow("just fits") << 300 << 2 << 4 << 2;
+        QTest::newRow("narrower than the tab: the tab first") << 50 << 0 << 3 << 3;
+        QTest::newRow("no current tab") << 300 << 2 << -1 << 2;
+    }
+    void stripKeepsTheCurrentTab() {
+        QFETCH(int, stripWidth);
+        QFETCH(int, position);
+        QFETCH(int, current);
+        QFETCH(int, expected);
+        QCOMPARE(StripPositionShowing({100, 100, 100, 100, 100}, stripWidth, position, current),
+                 expected);
+    }
+
+    void moveSelection_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("firstItem");
+        QTest::addColumn<int>("pageRows");
+        QTest::addColumn<int>("wantSelected");
+        QTest::addColumn<int>("wantFirst");
+        QTest::newRow("none: top row shown") << -1 << 1 << 20 << 5 << 3 << 5 << 5;
+        QTest::newRow("down inside the page") << 5 << 1 << 20 << 5 << 3 << 6 << 5;
+        QTest::newRow("down past the page scrolls one") << 7 << 1 << 20 << 5 << 3 << 8 << 6;
+        QTest::newRow("up past the top scrolls") << 5 << -1 << 20 << 5 << 3 << 4 << 4;
+        QTest::newRow("end") << 0 << 1000 << 20 << 0 << 3 << 19 << 17;
+        QTest::newRow("home") << 19 << -1000 << 20 << 17 << 3 << 0 << 0;
+        QTest::newRow("stops at the last") << 19 << 1 << 20 << 17 << 3 << 19 << 17;
+        QTest::newRow("empty list") << 3 << 1 << 0 << 0 << 3 << -1 << 0;
+        QTest::newRow("selection beyond a shorter page") << 15 << 1 << 4 << 0 << 3 << 3 << 1;
+        QTest::newRow("no room for a row") << 2 << 1 << 5 << 0 << 0 << 3 << 3;
+    }
+    void moveSelection() {
+        QFETCH(int, selected);
+        QFETCH(int, delta);
+        QFETCH(int, count);
+        QFETCH(int, firstItem);
+        QFETCH(int, pageRows);
+        QFETCH(int, wantSelected);
+        QFETCH(int, wantFirst);
+        QCOMPARE(MoveSelection(selected, delta, count, firstItem, pageRows),
+                 (RowSelection{wantSelected, wantFirst}));
     }
 
     void fitOnScreen_data() {

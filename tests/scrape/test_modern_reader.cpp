@@ -1089,6 +1089,9 @@ void TestModernReader::watchPage() {
         QVERIFY(r.description.ends_with("#ncsmusic #electronicmusic #cartoon"));
         // The uploader's channel, for Subscribe.
         QCOMPARE(Q(r.channel_url), Q(SiteOrigin()) + "/channel/UC_aEa8K-EOJ3D6gOs7HcyNg");
+        // A "next" answer has no player data: no length.
+        QCOMPARE(r.facts, (VideoFacts{"NoCopyrightSounds", "559,590,608 views",
+                                      "Published on 9 Jul 2015", ""}));
         QCOMPARE(r.items.size(), std::size_t(20));
         QCOMPARE(Q(r.items[0].code), QString("hbK5C_DxiKk"));
         QCOMPARE(Q(r.items[19].code), QString("Fmji3wce4rc"));
@@ -1266,6 +1269,9 @@ void TestModernReader::htmlWatchPageFallsBackOnPlayerData() {
     QCOMPARE(
         Q(r.description),
         QString("Someone & Co\n1,440,528 views\nStreamed live on 2 Feb 2021\n\nLine 1\nLine 2"));
+    // What the page shows under the title: the player data gives the length.
+    QCOMPARE(r.facts, (VideoFacts{"Someone & Co", "1,440,528 views", "Streamed live on 2 Feb 2021",
+                                  "1:01"}));
 }
 
 void TestModernReader::dateLine_data() {

@@ -1,5 +1,6 @@
 // The scrapers on pages captured from the site (see fixtures/real/MANIFEST.md).
 
+#include "model/site.h"
 #include "scrape/fetcher.h"
 #include "scrape/listing_scraper.h"
 #include "scrape/watch_scraper.h"
@@ -173,26 +174,43 @@ void TestRealPages::watchPages_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("related");
+    // Uploader, its channel's path, views, date and length, as the page words them.
+    QTest::addColumn<QStringList>("facts");
 
     QTest::newRow("2014") << "watch-21Lk4YiASMo-2014.html"
                           << "21Lk4YiASMo"
-                          << "96neko - orange" << 20;
+                          << "96neko - orange" << 20
+                          << QStringList{"korotto5810", "/user/korotto5810", "242,476 views",
+                                         "Uploaded on Apr 29, 2011", "4:01"};
     QTest::newRow("2015 cat") << "watch-_HSylqgVYQI-2015.html"
                               << "_HSylqgVYQI"
-                              << "Meor 2 - Screaming cat goes nuts!" << 20;
+                              << "Meor 2 - Screaming cat goes nuts!" << 20
+                              << QStringList{"FlippyCat", "/channel/UCuO06egvl5yE__rR_02WUZw",
+                                             "556,256 views", "Uploaded on Apr 4, 2006", "0:11"};
     QTest::newRow("2015 music") << "watch-pJk0p-98Xzc-2015.html"
                                 << "pJk0p-98Xzc"
-                                << "Wu-Tang Clan - Da Mystery Of Chessboxin'" << 20;
+                                << "Wu-Tang Clan - Da Mystery Of Chessboxin'" << 20
+                                << QStringList{
+                                       "WuTangClanVEVO", "/channel/UC1wNaX00osCIK4VjwboFqzA",
+                                       "8,292,635 views", "Published on Feb 7, 2013", "4:48"};
     QTest::newRow("2017 badges") << "watch-SyKPsFRP_Oc-2017.html"
                                  << "SyKPsFRP_Oc"
-                                 << "Plane Crash" << 8;
-    QTest::newRow("2017 live, 14 badges") << "watch-N4bU1i-XAxE-live-2017.html"
-                                          << "N4bU1i-XAxE"
-                                          << "Animal Adventure Park Giraffe Cam" << 20;
+                                 << "Plane Crash" << 8
+                                 << QStringList{"discoveryfulleps",
+                                                "/channel/UCuDN9Ko6TmIj_imV3BQo0lQ", "",
+                                                "Published on Oct 9, 2012", "1:27:23"};
+    QTest::newRow("2017 live, 14 badges")
+        << "watch-N4bU1i-XAxE-live-2017.html"
+        << "N4bU1i-XAxE"
+        << "Animal Adventure Park Giraffe Cam" << 20
+        << QStringList{"Animal Adventure Park", "/channel/UClnQCgFa9lCBL-KXZMOoO9Q", "",
+                       "Started streaming on Apr 15, 2017", ""};
     // Links were made absolute in this capture, so no related entry has a site-relative link.
     QTest::newRow("absolute links") << "watch-srtMWzyqdp8-2016-noscript.html"
                                     << "srtMWzyqdp8"
-                                    << "ElixirConf 2016 - Keynote by José Valim" << 0;
+                                    << "ElixirConf 2016 - Keynote by José Valim" << 0
+                                    << QStringList{"Confreaks", "/channel/UCWnPjmqvljcafA0z2U1fwKQ",
+                                                   "3,582 views", "Published on Sep 27, 2016", ""};
 }
 
 void TestRealPages::watchPages() {
@@ -200,9 +218,13 @@ void TestRealPages::watchPages() {
     QFETCH(QString, code);
     QFETCH(QString, title);
     QFETCH(int, related);
+    QFETCH(QStringList, facts);
     PageResult r = ScrapeWatch(ReadFixture("real/" + file), code.toStdString());
     QVERIFY(!r.failed);
     QCOMPARE(Q(r.video_title), title);
+    QCOMPARE((QStringList{Q(r.facts.uploader), Q(r.channel_url), Q(r.facts.views), Q(r.facts.date),
+                          Q(r.facts.length)}),
+             (QStringList{facts[0], Q(SiteOrigin()) + facts[1], facts[2], facts[3], facts[4]}));
     QCOMPARE(int(r.items.size()), related);
     QVERIFY(!r.description.empty());
     for (const ytsrcblk& item : r.items) {

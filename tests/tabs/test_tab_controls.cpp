@@ -1,6 +1,7 @@
 // What the main window's controls show for a tab, from the tab's state alone.
 
 #include "model/search_filters.h"
+#include "model/site.h"
 #include "model/tab_state.h"
 #include "tabs/tab_controls.h"
 
@@ -169,6 +170,27 @@ private slots:
         video.marks.watching = "46 watching";
         QCOMPARE(ControlsFor({&video, 0, 1, false, false}).title.caption,
                  std::string("LIVE \xC2\xB7 46 watching - A title"));
+    }
+
+    // The button of the page shown is marked; arrows never are, even when they lead to it.
+    void pagerMarksThePageShown() {
+        TAB t = Listing(1, 0, 0);
+        t.list_url = "https://site/results?q=a&page=2";
+        t.buttons = {{{}, "<", "https://site/results?q=a&page=2"},
+                     {{}, "1", "https://site/results?q=a&page=1"},
+                     {{}, "2", "https://site/results?q=a&page=2"},
+                     {{}, "3", "https://site/results?q=a&page=3"},
+                     {"q=a&page=2", "4", {}}};
+        t.button_count = int(t.buttons.size());
+        const TabControls c = ControlsFor({&t, 0, 1, false, false});
+        QString marks;
+        for (const ControlState& p : c.pager)
+            marks += p.visible ? (p.current ? "*" : "-") : "";
+        QCOMPARE(marks, QString("--*--"));
+        // A button without its own address searches on the site's origin.
+        t.list_url = SiteOrigin() + "/results?q=a&page=2";
+        t.buttons[2].address = "elsewhere";
+        QCOMPARE(ControlsFor({&t, 0, 1, false, false}).pager[4].current, true);
     }
 
     // The filters button shows with the search box and marks a tab that has filters.
