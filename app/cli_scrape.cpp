@@ -1,6 +1,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_json.h"
 #include "model/continuation.h"
+#include "model/link_text.h"
 #include "model/site.h"
 #include "model/web_address.h"
 #include "scrape/fetcher.h"
@@ -112,7 +113,20 @@ int Listing(const CommandLine& line, const SourceSettings& settings) {
 }
 
 int Watch(const CommandLine& line, const SourceSettings& settings) {
-    const std::string& code = line.operands[0];
+    std::string code = line.operands[0];
+    // A code holds no "/": this is an address, of which only a video's will do.
+    if (code.find('/') != std::string::npos) {
+        const LinkTarget target = ReadLinkText(code);
+        if (target.kind != LinkTarget::Kind::Video) {
+            const std::string why = !target.problem.empty()
+                                        ? target.problem
+                                        : "This address of the site is no watch page.";
+            std::fprintf(stderr, "kivo-cli: watch: '%s' names no video: %s\n", code.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        code = target.address;
+    }
     const std::string source = line.operands.size() == 2 ? line.operands[1] : WatchURL(code);
     const auto pages = MakePageSource(settings);
     return ScrapeAndPrint(

@@ -186,6 +186,12 @@ std::string ListingAddress(std::string_view address) {
     return rebuilt;
 }
 
+bool IsSiteAddress(std::string_view address) {
+    const std::string_view host = HostOf(address);
+    return !host.empty() &&
+           (IsSiteHost(host) || StartsWith(WithoutScheme(address), ShortLinkPrefix()));
+}
+
 std::string ChannelOfAddress(std::string_view address) {
     const std::string_view host = HostOf(address);
     if (host.empty() || !IsSiteHost(host))

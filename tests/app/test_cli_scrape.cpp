@@ -63,6 +63,8 @@ private slots:
     void watchWithoutSourceFetchesWatchPage();
     void addressSourceAndCache();
     void failedFetch();
+    void watchTakesAnAddress_data();
+    void watchTakesAnAddress();
     void thumbsArePrefetched();
     void modernListing_data();
     void modernListing();
@@ -282,6 +284,41 @@ void TestCliScrape::failedFetch() {
     QCOMPARE(json["status"].toInt(), 404);
     QCOMPARE(json["ok"].toBool(), false);
     QVERIFY(json["items"].toArray().isEmpty());
+}
+
+// A watch address or a short link names the video as its code does; any other address is
+// bad usage, and nothing is fetched.
+void TestCliScrape::watchTakesAnAddress_data() {
+    QTest::addColumn<QString>("operand");
+    QTest::addColumn<int>("exit_code");
+    QTest::newRow("watch address of the site") << site_.origin() + "/watch?v=_HSylqgVYQI" << 0;
+    QTest::newRow("watch address of the real site, with a time")
+        << "https://www.youtube.com/watch?v=_HSylqgVYQI&t=5" << 0;
+    QTest::newRow("short link") << "https://youtu.be/_HSylqgVYQI?si=x" << 0;
+    QTest::newRow("short link without a scheme") << "youtu.be/_HSylqgVYQI" << 0;
+    QTest::newRow("a channel is no video") << site_.origin() + "/@someone" << 2;
+    QTest::newRow("another site") << "https://example.com/watch?v=_HSylqgVYQI" << 2;
+}
+
+void TestCliScrape::watchTakesAnAddress() {
+    QFETCH(QString, operand);
+    QFETCH(int, exit_code);
+    site_.setBody("/watch?v=_HSylqgVYQI", ReadFile(Fixture("real/watch-_HSylqgVYQI-2015.html")));
+    site_.setBody("/watch?v=_HSylqgVYQI&t=5",
+                  ReadFile(Fixture("real/watch-_HSylqgVYQI-2015.html")));
+    site_.resetCounts();
+    const Run run = RunCli({"watch", "--bypass", operand});
+    QCOMPARE(run.exit_code, exit_code);
+    if (exit_code != 0) {
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains("names no video"), run.err.constData());
+        QCOMPARE(site_.totalRequests(), 0);
+        return;
+    }
+    QCOMPARE(site_.totalRequests(), 1);
+    const QJsonObject json = run.json();
+    QCOMPARE(json["ok"].toBool(), true);
+    QVERIFY(!json["video_title"].toString().isEmpty());
 }
 
 void TestCliScrape::thumbsArePrefetched() {
