@@ -28,7 +28,9 @@ FetchResult FetchReported(const PageSource& source, const std::string& address, 
 
 FetchResult CannotRead(const std::string& source, int error) {
     std::fprintf(stderr, "kivo-cli: cannot read '%s': %s\n", source.c_str(), std::strerror(error));
-    return {};
+    FetchResult result;
+    result.reason = "Cannot read " + source + ": " + std::strerror(error) + ".";
+    return result;
 }
 
 // A file path, "-" for standard input, or an address fetched through the cache.
@@ -58,8 +60,12 @@ template <typename Scrape>
 int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const CommandLine& line,
                    const std::string& source, const char* kind, Scrape scrape, bool watch = false) {
     PageResult page;
-    if (fetched.status == 200)
+    if (fetched.status == 200) {
         page = scrape(fetched.text);
+    } else {
+        page.failed = true;
+        page.reason = fetched.reason;
+    }
     page.status = fetched.status;
     if (line.Has("--thumbs")) {
         std::vector<FileRequest> thumbs;
@@ -147,6 +153,15 @@ int PrintComments(const CommentPage& page, const std::string& source) {
     return ok ? 0 : 1;
 }
 
+// The page the comments come from did not arrive: the JSON says why.
+int NotLoaded(const FetchResult& fetched, const std::string& source) {
+    CommentPage page;
+    page.failed = true;
+    page.status = fetched.status;
+    page.reason = fetched.reason;
+    return PrintComments(page, source);
+}
+
 int CommentsFailed(const std::string& code, const std::string& why) {
     std::fprintf(stderr, "kivo-cli: comments of '%s': %s\n", code.c_str(), why.c_str());
     return 1;
@@ -170,7 +185,7 @@ int Comments(const CommandLine& line, const SourceSettings& settings) {
     if (!file.empty()) {
         const FetchResult saved = Load(*pages, file, bypass);
         if (saved.status != 200)
-            return 1;
+            return NotLoaded(saved, file);
         CommentPage page = ReadComments(saved.text);
         page.status = 200;
         return PrintComments(page, file);
@@ -179,7 +194,7 @@ int Comments(const CommandLine& line, const SourceSettings& settings) {
     const std::string& code = line.operands[0];
     const FetchResult watch = Load(*pages, WatchURL(code), bypass);
     if (watch.status != 200)
-        return 1;
+        return NotLoaded(watch, code);
     const CommentsStart start = ReadCommentsStart(watch.text);
     if (start.token.empty()) {
         // Comments turned off is an answer, not a failure.

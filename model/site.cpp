@@ -210,6 +210,23 @@ std::string ChannelOfAddress(std::string_view address) {
     return {};
 }
 
+std::string PlaylistOfAddress(std::string_view address) {
+    const std::string_view rest = WithoutScheme(address);
+    const std::size_t path = rest.find('/');
+    if (path == std::string_view::npos || !rest.substr(path).starts_with("/playlist?"))
+        return {};
+    std::string_view query = rest.substr(path + std::string_view("/playlist?").size());
+    query = query.substr(0, query.find('#'));
+    for (std::size_t at = 0; at < query.size();) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        const std::string_view field = query.substr(at, end - at);
+        if (field.starts_with("list="))
+            return std::string(field.substr(5));
+        at = end + 1;
+    }
+    return {};
+}
+
 std::string VideoId(std::string_view code) {
     return std::string(code.substr(0, code.find('&')));
 }

@@ -32,6 +32,9 @@ bool IsSiteAddress(std::string_view address);
 // steps. Empty for every other address.
 std::string ChannelOfAddress(std::string_view address);
 
+// The list id of a playlist page's address ("/playlist?list=ID"); empty for any other.
+std::string PlaylistOfAddress(std::string_view address);
+
 // The part of a watch code before its first "&".
 std::string VideoId(std::string_view code);
 // A watch code belongs to a playlist when it contains "&list=".
