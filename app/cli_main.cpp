@@ -17,8 +17,9 @@ constexpr std::string_view kUsage =
     "       kivo-cli --help | --version\n"
     "\n"
     "Reads pages of the YouTube video site the way KIVO does. listing, watch and search\n"
-    "print one JSON object on standard output with the keys status, ok, reason, page_title,\n"
-    "video_title, description, playlist_title, items, buttons and playlist (watch adds\n"
+    "print one JSON object on standard output with the keys status, ok, reason (why a page\n"
+    "failed), page_title, video_title, description, playlist_title (of a playlist page or a\n"
+    "watch page's playlist), items, buttons and playlist (watch adds\n"
     "chapters, live and upcoming), and where the page has them showing_results_for,\n"
     "search_instead_for or did_you_mean (each with text and address) and channel (name,\n"
     "handle, subscribers, tabs); comments prints a page of comments; fetch prints the page\n"
@@ -28,7 +29,7 @@ constexpr std::string_view kUsage =
     "\n"
     "commands:\n"
     "  listing SOURCE           scrape a listing page: search results, channel, user, playlist\n"
-    "  watch CODE [SOURCE]      scrape the watch page of video CODE\n"
+    "  watch CODE [SOURCE]      scrape the watch page of video CODE (or its address)\n"
     "  comments CODE            the first comments of video CODE, or a comment's replies\n"
     "  search TEXT              search the site for TEXT and scrape the result page; filters\n"
     "                           and sort: see kivo-cli search --help\n"
@@ -99,9 +100,10 @@ const std::vector<Command>& Commands() {
          1,
          {"usage: kivo-cli watch [--thumbs] [--bypass] [--explain] CODE [SOURCE]\n",
           "\nScrapes the watch page of the video CODE (the part after \"watch?v=\", with\n"
-          "\"&list=...\" for a playlist entry): its title, description, related videos and\n"
-          "playlist. SOURCE is a file, - for standard input, or an http:// or https:// address;\n"
-          "without it the page is fetched from the site through the page cache. The JSON also\n"
+          "\"&list=...\" for a playlist entry), or its watch address or short link: its\n"
+          "title, description, related videos and playlist. SOURCE is a file, - for standard\n"
+          "input, or an http:// or https:// address; without it the page is fetched from the\n"
+          "site through the page cache. The JSON also\n"
           "has \"chapters\" ([{\"start\": SECONDS, \"title\": ...}], in order, from 0), and\n"
           "\"live\" and \"upcoming\" (true for a live stream and for a premiere not out yet).\n\n",
           kThumbsBypass, kExplain, "\n", kJson},

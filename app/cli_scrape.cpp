@@ -1,6 +1,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_json.h"
 #include "model/continuation.h"
+#include "model/link_text.h"
 #include "model/site.h"
 #include "model/web_address.h"
 #include "scrape/fetcher.h"
@@ -27,7 +28,9 @@ FetchResult FetchReported(const PageSource& source, const std::string& address, 
 
 FetchResult CannotRead(const std::string& source, int error) {
     std::fprintf(stderr, "kivo-cli: cannot read '%s': %s\n", source.c_str(), std::strerror(error));
-    return {};
+    FetchResult result;
+    result.reason = "Cannot read " + source + ": " + std::strerror(error) + ".";
+    return result;
 }
 
 // A file path, "-" for standard input, or an address fetched through the cache.
@@ -57,8 +60,12 @@ template <typename Scrape>
 int ScrapeAndPrint(const PageSource& pages, const FetchResult& fetched, const CommandLine& line,
                    const std::string& source, const char* kind, Scrape scrape, bool watch = false) {
     PageResult page;
-    if (fetched.status == 200)
+    if (fetched.status == 200) {
         page = scrape(fetched.text);
+    } else {
+        page.failed = true;
+        page.reason = fetched.reason;
+    }
     page.status = fetched.status;
     if (line.Has("--thumbs")) {
         std::vector<FileRequest> thumbs;
@@ -112,7 +119,20 @@ int Listing(const CommandLine& line, const SourceSettings& settings) {
 }
 
 int Watch(const CommandLine& line, const SourceSettings& settings) {
-    const std::string& code = line.operands[0];
+    std::string code = line.operands[0];
+    // A code holds no "/": this is an address, of which only a video's will do.
+    if (code.find('/') != std::string::npos) {
+        const LinkTarget target = ReadLinkText(code);
+        if (target.kind != LinkTarget::Kind::Video) {
+            const std::string why = !target.problem.empty()
+                                        ? target.problem
+                                        : "This address of the site is no watch page.";
+            std::fprintf(stderr, "kivo-cli: watch: '%s' names no video: %s\n", code.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        code = target.address;
+    }
     const std::string source = line.operands.size() == 2 ? line.operands[1] : WatchURL(code);
     const auto pages = MakePageSource(settings);
     return ScrapeAndPrint(
@@ -131,6 +151,15 @@ int PrintComments(const CommentPage& page, const std::string& source) {
         std::fprintf(stderr, "kivo-cli: no comments in '%s': %s\n", source.c_str(),
                      page.reason.c_str());
     return ok ? 0 : 1;
+}
+
+// The page the comments come from did not arrive: the JSON says why.
+int NotLoaded(const FetchResult& fetched, const std::string& source) {
+    CommentPage page;
+    page.failed = true;
+    page.status = fetched.status;
+    page.reason = fetched.reason;
+    return PrintComments(page, source);
 }
 
 int CommentsFailed(const std::string& code, const std::string& why) {
@@ -156,7 +185,7 @@ int Comments(const CommandLine& line, const SourceSettings& settings) {
     if (!file.empty()) {
         const FetchResult saved = Load(*pages, file, bypass);
         if (saved.status != 200)
-            return 1;
+            return NotLoaded(saved, file);
         CommentPage page = ReadComments(saved.text);
         page.status = 200;
         return PrintComments(page, file);
@@ -165,7 +194,7 @@ int Comments(const CommandLine& line, const SourceSettings& settings) {
     const std::string& code = line.operands[0];
     const FetchResult watch = Load(*pages, WatchURL(code), bypass);
     if (watch.status != 200)
-        return 1;
+        return NotLoaded(watch, code);
     const CommentsStart start = ReadCommentsStart(watch.text);
     if (start.token.empty()) {
         // Comments turned off is an answer, not a failure.

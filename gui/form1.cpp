@@ -500,6 +500,9 @@ void TForm1::ConnectModel() {
     connect(m, &TabModel::playerFailed, this, [this](const PlayerFailure& failure) {
         dialogs().Message(this, PlayerFailureMessage(failure));
     });
+    connect(m, &TabModel::downloadFailed, this, [this](const ProcessFailure& failure) {
+        dialogs().Message(this, DownloadFailureMessage(failure));
+    });
     connect(m, &TabModel::downloadStarting, this, [this](int index) {
         if (index != CurrentTab())
             return;

@@ -2,9 +2,8 @@
 
 #include "model/tab_state.h"
 #include "tools/command_start.h"
-#include "tools/player.h"
-
-#include <QStringList>
+#include "tools/download_log.h"
+#include "tools/output_tail.h"
 
 namespace kivo {
 
@@ -12,15 +11,13 @@ namespace {
 
 const char* const kWhereToSet = "in Prefs (the \"?\" button).";
 
-// How many of a player's last error lines a message shows.
-constexpr int kErrorLines = 12;
-
-QString LastLines(const std::string& text, int count) {
-    QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                            .split('\n', Qt::SkipEmptyParts);
-    if (lines.size() > count)
-        lines = lines.mid(lines.size() - count);
-    return lines.join('\n');
+// The first line, the command and what the program printed last.
+QString ProcessFailureText(const QString& first, const ProcessFailure& failure) {
+    QString text = first + "\n\nCommand: " + QString::fromStdString(failure.command);
+    const std::string output = LastOutputLines(failure.error_output);
+    if (!output.empty())
+        text += "\n\nIt said:\n" + QString::fromStdString(output);
+    return text;
 }
 
 } // namespace
@@ -34,14 +31,14 @@ QString StartFailureMessage(const char* fixed, const StartFailure& failure, cons
     return text + "Set the " + setting + " " + kWhereToSet;
 }
 
-QString PlayerFailureMessage(const PlayerFailure& failure) {
-    QString text = "The player stopped with an error (" +
-                   QString::fromStdString(EndReason(failure.end)) +
-                   ").\n\nCommand: " + QString::fromStdString(failure.command);
-    const QString output = LastLines(failure.error_output, kErrorLines);
-    if (!output.isEmpty())
-        text += "\n\nIt said:\n" + output;
-    return text;
+QString PlayerFailureMessage(const ProcessFailure& failure) {
+    return ProcessFailureText("The player stopped with an error (" +
+                                  QString::fromStdString(EndReason(failure.end)) + ").",
+                              failure);
+}
+
+QString DownloadFailureMessage(const ProcessFailure& failure) {
+    return ProcessFailureText(QString::fromStdString(DownloadEndLine(failure.end)), failure);
 }
 
 QString CacheProblemMessage(const std::string& folder, const std::string& problem) {

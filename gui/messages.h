@@ -8,7 +8,7 @@
 namespace kivo {
 
 struct StartFailure;
-struct PlayerFailure;
+struct ProcessFailure;
 struct TAB;
 
 // Where the commands are set, as the messages name them.
@@ -19,8 +19,10 @@ inline constexpr const char* kDownloaderSetting = "downloader command (YDL)";
 // setting names it, e.g. kPlayerSetting.
 QString StartFailureMessage(const char* fixed, const StartFailure& failure, const char* setting);
 
-// A player that ended on its own with an error, with the last lines it wrote to stderr.
-QString PlayerFailureMessage(const PlayerFailure& failure);
+// A player that ended on its own with an error, with the last lines it printed.
+QString PlayerFailureMessage(const ProcessFailure& failure);
+// A download that ended on its own with an error: its end line, then the same.
+QString DownloadFailureMessage(const ProcessFailure& failure);
 
 // The cache directory refuses pages: which folder, why, and where to choose another.
 QString CacheProblemMessage(const std::string& folder, const std::string& problem);

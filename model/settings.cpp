@@ -4,6 +4,7 @@
 #include "model/statefile.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 namespace kivo {
 
@@ -102,11 +103,24 @@ void SettingsStore::setSuggestions(bool v) {
     values_.suggestions = v;
 }
 
-SettingsValues ParseConfig(const std::vector<std::string>& lines) {
+bool ProgramOnPath(std::string_view name) {
+    return !QStandardPaths::findExecutable(QString::fromUtf8(name.data(), qsizetype(name.size())))
+                .isEmpty();
+}
+
+std::string DefaultDownloaderCommand(const ProgramFound& found) {
+    const bool only_youtube_dl = found && !found("yt-dlp") && found("youtube-dl");
+    return std::string(only_youtube_dl ? "youtube-dl" : "yt-dlp") + " -o {TARGET} {URL}";
+}
+
+SettingsValues ParseConfig(const std::vector<std::string>& lines, const ProgramFound& found) {
     SettingsValues v;
     std::string* fields[] = {&v.tmp, &v.cmd, &v.ydl, &v.edl};
     for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
         *fields[i] = lines[i];
+    // Only a line that says nothing is replaced: a command a user kept stays theirs.
+    if (lines.size() < 3 || lines[2].find_first_not_of(" \t") == std::string::npos)
+        v.ydl = DefaultDownloaderCommand(found);
     if (lines.size() >= 5)
         v.use_ext_downloader = lines[4] != "0";
     if (lines.size() >= 6)
@@ -149,16 +163,15 @@ bool ReadWhole(const std::vector<std::string>& lines) {
 void LoadSettingsFromConfigFile() {
     const QString path = ConfigDir() + "config";
     auto data = ReadWholeFile(path);
-    SettingsValues values;
+    std::vector<std::string> lines;
     if (data) {
-        const std::vector<std::string> lines = SplitLines(*data);
-        values = ParseConfig(lines);
+        lines = SplitLines(*data);
         if (!ReadWhole(lines))
             ConfigGuard().MarkUnread();
     } else if (QFile::exists(path)) {
         ConfigGuard().MarkUnread();
     }
-    SettingsStore::instance().set(values);
+    SettingsStore::instance().set(ParseConfig(lines, ProgramOnPath));
 }
 
 StateWrite SaveSettingsToConfigFile() {

@@ -186,6 +186,12 @@ std::string ListingAddress(std::string_view address) {
     return rebuilt;
 }
 
+bool IsSiteAddress(std::string_view address) {
+    const std::string_view host = HostOf(address);
+    return !host.empty() &&
+           (IsSiteHost(host) || StartsWith(WithoutScheme(address), ShortLinkPrefix()));
+}
+
 std::string ChannelOfAddress(std::string_view address) {
     const std::string_view host = HostOf(address);
     if (host.empty() || !IsSiteHost(host))
@@ -200,6 +206,23 @@ std::string ChannelOfAddress(std::string_view address) {
         if (name.empty())
             return {};
         return SiteOrigin() + std::string(prefix) + std::string(name);
+    }
+    return {};
+}
+
+std::string PlaylistOfAddress(std::string_view address) {
+    const std::string_view rest = WithoutScheme(address);
+    const std::size_t path = rest.find('/');
+    if (path == std::string_view::npos || !rest.substr(path).starts_with("/playlist?"))
+        return {};
+    std::string_view query = rest.substr(path + std::string_view("/playlist?").size());
+    query = query.substr(0, query.find('#'));
+    for (std::size_t at = 0; at < query.size();) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        const std::string_view field = query.substr(at, end - at);
+        if (field.starts_with("list="))
+            return std::string(field.substr(5));
+        at = end + 1;
     }
     return {};
 }

@@ -23,10 +23,17 @@ std::string WatchCodeFromAddress(std::string_view address);
 // Any other address is kept as it is.
 std::string ListingAddress(std::string_view address);
 
+// An http or https address (scheme in lower case) on one of the site's host names, or a short
+// link of the site.
+bool IsSiteAddress(std::string_view address);
+
 // The channel a page of the site belongs to, when its address names one: "/@name",
 // "/channel/UC…", "/user/NAME" or "/c/NAME" and any tab below them, as origin + those two
 // steps. Empty for every other address.
 std::string ChannelOfAddress(std::string_view address);
+
+// The list id of a playlist page's address ("/playlist?list=ID"); empty for any other.
+std::string PlaylistOfAddress(std::string_view address);
 
 // The part of a watch code before its first "&".
 std::string VideoId(std::string_view code);

@@ -108,6 +108,7 @@ PageResult ReadModernListing(std::string_view page, std::string_view address) {
         channel = from->channel;
         playlist = from->playlist;
     }
+    result.playlist_title = playlist;
     RowStyle style;
     style.uploader = channel;
     const std::string channel_id =

@@ -1,11 +1,15 @@
 #include "scrape/modern_page.h"
 
+#include "model/site.h"
+#include "scrape/htmltext.h"
 #include "scrape/listing_scraper.h"
 #include "scrape/watch_scraper.h"
 
 namespace kivo {
 
 namespace {
+
+constexpr std::string_view kTitleSuffix = " - YouTube";
 
 bool Contains(std::string_view text, std::string_view marker) {
     return text.find(marker) != std::string_view::npos;
@@ -41,7 +45,17 @@ std::string BlockedReason(std::string_view page) {
 PageResult ReadListingPage(std::string_view page, std::string_view address) {
     return ReadPage(
         page, "item-section", [&] { return ReadModernListing(page, address); },
-        [&] { return ScrapeListing(page); });
+        [&] {
+            PageResult result = ScrapeListing(page);
+            // A classic playlist page names its playlist only in its title.
+            if (!PlaylistOfAddress(address).empty()) {
+                std::string title = PageTitle(page).value_or(std::string());
+                if (title.ends_with(kTitleSuffix))
+                    title.resize(title.size() - kTitleSuffix.size());
+                result.playlist_title = std::move(title);
+            }
+            return result;
+        });
 }
 
 PageResult ReadWatchPage(std::string_view page, std::string_view code) {

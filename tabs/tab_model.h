@@ -144,6 +144,8 @@ signals:
     // A player or download of the tab started or ended.
     void toolsChanged(int index);
     void playerFailed(const PlayerFailure& failure);
+    // A download ended on its own with an error; toolsChanged came first.
+    void downloadFailed(const ProcessFailure& failure);
     void downloadStarting(int index);
     void downloadOutput(int index, const std::string& chunk);
     // The global history and the closed tabs are fed by these.

@@ -62,7 +62,7 @@ void TabModel::WatchPlayer(std::uint64_t id) {
         const int i = IndexOf(id);
         if (i < 0)
             return;
-        // Collects what is left of its error output and says whether it failed.
+        // Collects what is left of its output and says whether it failed.
         WatcherActions a = PlayerWatcherStep(std::span(&Record(i), 1), processes_, -1, true, true);
         emit toolsChanged(i);
         for (const PlayerFailure& failure : a.failures)
@@ -73,8 +73,9 @@ void TabModel::WatchPlayer(std::uint64_t id) {
         // It never started: the buttons come back once the caller has said why.
         QMetaObject::invokeMethod(this, ended, Qt::QueuedConnection);
     } else {
-        connect(p, &QProcess::readyReadStandardError, this,
-                [this, proc] { processes_.CollectErrorOutput(proc); });
+        const auto collect = [this, proc] { processes_.CollectOutput(proc); };
+        connect(p, &QProcess::readyReadStandardOutput, this, collect);
+        connect(p, &QProcess::readyReadStandardError, this, collect);
         connect(p, &QProcess::finished, this, ended);
     }
     emit toolsChanged(IndexOf(id));
@@ -107,8 +108,15 @@ void TabModel::PumpDownload(std::uint64_t id) {
     const int i = IndexOf(id);
     if (i < 0)
         return;
-    DownloadPump(std::span(&Record(i), 1), processes_, 0,
-                 [this, i](const std::string& chunk) { emit downloadOutput(i, chunk); });
+    const std::vector<ProcessFailure> failures =
+        DownloadPump(std::span(&Record(i), 1), processes_, 0,
+                     [this, i](const std::string& chunk) { emit downloadOutput(i, chunk); });
+    if (failures.empty())
+        return;
+    // The buttons come back before a message holds the window.
+    emit toolsChanged(i);
+    for (const ProcessFailure& failure : failures)
+        emit downloadFailed(failure);
 }
 
 void TabModel::EndToolsOf(TAB& t) {

@@ -10,15 +10,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QString>
 
 namespace kivo {
 
 std::string SuggestedFileName(std::string_view video_title) {
-    std::string name(video_title);
-    for (char& c : name)
-        if (c == ' ' || c == ':' || c == '/')
-            c = '_';
-    return name;
+    QString name;
+    for (const QChar c : QString::fromUtf8(video_title.data(), qsizetype(video_title.size()))) {
+        const bool unsafe =
+            c == ' ' || c == ':' || c == '/' || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+        name += unsafe ? QChar('_') : c;
+    }
+    if (name.startsWith('.'))
+        name[0] = '_';
+    std::string bytes = name.toStdString();
+    if (bytes.size() > kFileNameBytes) {
+        std::size_t cut = kFileNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.resize(cut);
+    }
+    return bytes.empty() ? "video" : bytes;
 }
 
 bool StartDownload(TAB& tab, ProcessTable& table, const std::string& chosen_path,
@@ -57,8 +70,10 @@ bool StartDownloadOf(TAB& tab, const std::string& code, ProcessTable& table,
     return run.started;
 }
 
-void DownloadPump(std::span<TAB> tabs, ProcessTable& table, int current,
-                  const std::function<void(const std::string&)>& append_chunk) {
+std::vector<ProcessFailure>
+DownloadPump(std::span<TAB> tabs, ProcessTable& table, int current,
+             const std::function<void(const std::string&)>& append_chunk) {
+    std::vector<ProcessFailure> failures;
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         TAB& t = tabs[i];
         // An ended download still hands over what it printed last.
@@ -79,12 +94,19 @@ void DownloadPump(std::span<TAB> tabs, ProcessTable& table, int current,
         if (table.Running(t.download_proc) || run.end_reported)
             continue;
         run.end_reported = true;
-        const std::string line = DownloadEndLine(table.EndOf(t.download_proc));
+        const ProcessEnd end = table.EndOf(t.download_proc);
+        if (end.Failed()) {
+            const std::size_t from =
+                t.download_log.size() - std::min(t.download_log.size(), ProcessTable::kErrorTail);
+            failures.push_back({run.command, end, t.download_log.substr(from)});
+        }
+        const std::string line = DownloadEndLine(end);
         const bool ends_line = t.download_log.empty() || t.download_log.back() == '\n';
         AppendBounded(t.download_log, (ends_line ? "" : "\n") + line + "\n");
         if (is_current && append_chunk)
             append_chunk(line);
     }
+    return failures;
 }
 
 } // namespace kivo

@@ -34,6 +34,13 @@ struct ProcessEnd {
     bool Failed() const { return !stopped && (crashed || exit_code != 0); }
 };
 
+// A player or downloader that ended on its own with an error.
+struct ProcessFailure {
+    std::string command;
+    ProcessEnd end;
+    std::string error_output; // the last part of what it printed (LastOutputLines shows it)
+};
+
 // "Download finished.", "Download failed (exit status N).", ... for the end of a download.
 std::string DownloadEndLine(const ProcessEnd& end);
 // "exit status N" or "killed by a signal".

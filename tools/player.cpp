@@ -47,7 +47,7 @@ std::optional<PlayerFailure> EndedBadly(const TAB& tab, ProcessTable& table) {
     const ProcessEnd end = table.EndOf(tab.player_proc);
     if (!end.Failed())
         return std::nullopt;
-    return PlayerFailure{run.command, end, run.error_tail};
+    return PlayerFailure{run.command, end, run.output_tail};
 }
 
 } // namespace
@@ -105,7 +105,7 @@ WatcherActions PlayerWatcherStep(std::span<TAB> tabs, ProcessTable& table, int c
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         TAB& t = tabs[i];
         if (table.OwnedBy(t.player_proc, t.id, ProcessTable::Role::Player))
-            table.CollectErrorOutput(t.player_proc);
+            table.CollectOutput(t.player_proc);
         // A listing tab has a player only when one of its rows was played.
         bool is_current = t.is_video && static_cast<int>(i) == current;
         if (t.player_started && !PlayerRunning(table, t)) {

@@ -53,12 +53,7 @@ PlayOutcome PlayVideoWith(TAB& tab, ProcessTable& table, const std::string& code
 // Ends the tab's player (SIGTERM, then SIGKILL). The buttons follow at the next watcher tick.
 void Stop(const TAB& tab, ProcessTable& table);
 
-// A player that ended on its own with an error.
-struct PlayerFailure {
-    std::string command;
-    ProcessEnd end;
-    std::string error_output; // the last part of what it wrote to stderr
-};
+using PlayerFailure = ProcessFailure;
 
 struct WatcherActions {
     bool restore_play_buttons = false; // enable Play, Play all, from this video; disable Stop
@@ -66,7 +61,7 @@ struct WatcherActions {
     std::vector<PlayerFailure> failures; // for the window to show
 };
 
-// One 100 ms tick: collects the players' error output, clears player_started of tabs whose
+// One 100 ms tick: collects the players' output, clears player_started of tabs whose
 // player has ended, reports the players that failed, and says which buttons of the current
 // tab to restore, given their present state.
 WatcherActions PlayerWatcherStep(std::span<TAB> tabs, ProcessTable& table, int current,

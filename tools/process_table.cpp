@@ -50,7 +50,7 @@ int ProcessTable::AcquireProcess(bool capture_output, std::uint64_t owner) {
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.setStandardInputFile(QProcess::nullDevice());
     } else {
-        p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
         p.setInputChannelMode(QProcess::ForwardedInputChannel);
     }
     return index;
@@ -71,16 +71,20 @@ ProcessEnd ProcessTable::EndOf(int index) const {
     return end;
 }
 
-void ProcessTable::CollectErrorOutput(int index) {
+void ProcessTable::CollectOutput(int index) {
     if (!Valid(index) || !entries_[index].process || entries_[index].role != Role::Player)
         return;
     Entry& e = entries_[index];
-    const QByteArray bytes = e.process->readAllStandardError();
-    if (bytes.isEmpty())
-        return;
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::string& tail = e.run.error_tail;
-    tail.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string& tail = e.run.output_tail;
+    const auto take = [&tail](const QByteArray& bytes, std::FILE* stream) {
+        if (bytes.isEmpty())
+            return;
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+        std::fflush(stream);
+        tail.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    take(e.process->readAllStandardOutput(), stdout);
+    take(e.process->readAllStandardError(), stderr);
     if (tail.size() > kErrorTail)
         tail.erase(0, tail.size() - kErrorTail);
 }

@@ -25,8 +25,8 @@ public:
     ~ProcessTable();
 
     // The first entry whose process is not running, else a new one at the end. A player
-    // entry inherits stdin and stdout and captures stderr (CollectErrorOutput); a download
-    // entry captures stdout and stderr as one stream and gets nothing on stdin. owner is the
+    // entry inherits stdin and captures stdout and stderr (CollectOutput); a download entry
+    // captures them as one stream and gets nothing on stdin. owner is the
     // tab's id: an entry taken again by another tab no longer counts as the old tab's
     // process.
     int AcquireProcess(bool capture_output, std::uint64_t owner = 0);
@@ -37,15 +37,16 @@ public:
         bool started = false; // the process was started
         bool stopped = false; // Terminate ended it
         bool end_reported = false;
-        std::string error_tail; // the last kErrorTail bytes of a player's error output
+        std::string output_tail; // the last kErrorTail bytes a player printed, on either stream
     };
     static constexpr std::size_t kErrorTail = 4096;
     Run* RunOf(int index);
     // How the process of an entry ended (meaningful once it has).
     ProcessEnd EndOf(int index) const;
-    // Moves a player's waiting error output into its error_tail and on to our own stderr,
-    // so a terminal still shows it.
-    void CollectErrorOutput(int index);
+    // Moves a player's waiting output into its output_tail and on to our own stdout and
+    // stderr, so a terminal still shows it. Both streams count: mpv says why it failed on
+    // stdout.
+    void CollectOutput(int index);
 
     bool Running(int index) const;
     // Running, and still the process that owner started in that role.

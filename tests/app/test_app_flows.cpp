@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -102,11 +103,12 @@ class TestAppFlows : public QObject {
         return t;
     }
 
-    // Enter in the Open YT link window.
+    // Enter in the Open YT link window. The window takes bare codes of the site's eleven
+    // characters only: a code of these pages goes in as its watch address.
     int openLink(const QString& text) {
         QTest::mouseClick(main().Button27, Qt::LeftButton);
         auto* edit = app->form8().findChild<QLineEdit*>("Edit1");
-        edit->setText(text);
+        edit->setText(text.contains('/') ? text : Q(WatchURL(text.toStdString())));
         QTest::keyClick(edit, Qt::Key_Return);
         return main().CurrentTab();
     }
@@ -390,6 +392,7 @@ private slots:
         site.resetCounts();
 
         QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!app->form8().isVisible());
         QCOMPARE(tabCount(), 1);
         QCOMPARE(main().CurrentTab(), 0);
         QCOMPARE(main().tabs().caption(0), QString("Loading..."));
@@ -402,6 +405,10 @@ private slots:
         QCOMPARE(main().Edit2->text(), address);
         QCOMPARE(main().tabs().caption(0), QString("Video two"));
 
+        // W again: the last link is still there.
+        QTest::mouseClick(main().Button27, Qt::LeftButton);
+        QVERIFY(app->form8().isVisible());
+        QCOMPARE(edit->text(), address);
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(tabCount(), 2);
         QCOMPARE(main().CurrentTab(), 1);
@@ -409,22 +416,31 @@ private slots:
         QVERIFY(waitLoaded(1));
         QCOMPARE(main().tabs().caption(1), QString("Video two"));
         QCOMPARE(edit->text(), address);
-        QVERIFY(app->form8().isVisible());
+        QVERIFY(!app->form8().isVisible());
     }
 
-    void emptyLinkOpensAFailedTab() {
+    // Text that names nothing KIVO can load opens no tab: the window stays and says why.
+    void unreadableLinkOpensNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("words") << "hello world";
+        QTest::newRow("another site") << "https://example.com/watch?v=vid1";
+    }
+    void unreadableLinkOpensNothing() {
+        QFETCH(QString, text);
         startApp();
         QTest::mouseClick(main().Button27, Qt::LeftButton);
         auto* edit = app->form8().findChild<QLineEdit*>("Edit1");
-        QVERIFY(edit->text().isEmpty());
+        edit->setText(text);
         site.resetCounts();
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(tabCount(), 1);
-        QVERIFY(waitLoaded(0));
-        QVERIFY(rec(0).failed);
-        QCOMPARE(main().tabs().caption(0), QString("Failed to load."));
+        QCOMPARE(tabCount(), 0);
+        QVERIFY(app->form8().isVisible());
+        QVERIFY(app->form8().findChild<QLabel*>("Label2")->isVisible());
+        QTest::qWait(100); // a load would have asked by now
         QCOMPARE(site.totalRequests(), 0);
         QCOMPARE(app->form10().history().count(), 0);
+        QVERIFY(dialogs->messages.isEmpty());
     }
 };
 

@@ -63,6 +63,12 @@ private slots:
     void watchWithoutSourceFetchesWatchPage();
     void addressSourceAndCache();
     void failedFetch();
+    void failureReasons_data();
+    void failureReasons();
+    void watchTakesAnAddress_data();
+    void watchTakesAnAddress();
+    void playlistTitle_data();
+    void playlistTitle();
     void thumbsArePrefetched();
     void modernListing_data();
     void modernListing();
@@ -284,6 +290,105 @@ void TestCliScrape::failedFetch() {
     QCOMPARE(json["status"].toInt(), 404);
     QCOMPARE(json["ok"].toBool(), false);
     QVERIFY(json["items"].toArray().isEmpty());
+}
+
+// Why a page did not come is in the JSON, not only on standard error.
+void TestCliScrape::failureReasons_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    const QString refused = "127.0.0.1:" + QString::number(kivo::test::UnusedLoopbackPort());
+    QTest::newRow("404") << QStringList{"listing", site_.origin() + "/results?q=gone"} << 404
+                         << "HTTP 404 Not Found.";
+    QTest::newRow("no server") << QStringList{"listing", "https://" + refused + "/results?q=x"} << 0
+                               << "Connection refused by " + refused + ".";
+    QTest::newRow("watch page 404")
+        << QStringList{"watch", "gonevideo"} << 404 << "HTTP 404 Not Found.";
+    QTest::newRow("search 404") << QStringList{"search", "gone search"} << 404
+                                << "HTTP 404 Not Found.";
+    QTest::newRow("comments of a watch page 404")
+        << QStringList{"comments", "gonevideo"} << 404 << "HTTP 404 Not Found.";
+    QTest::newRow("missing file") << QStringList{"listing", Fixture("real/no-such-file.html")} << 0
+                                  << "Cannot read " + Fixture("real/no-such-file.html") +
+                                         ": No such file or directory.";
+}
+
+void TestCliScrape::failureReasons() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    site_.setStatus("/results?q=gone", 404);
+    site_.setStatus("/watch?v=gonevideo", 404);
+    site_.setStatus("/results?q=gone%20search", 404);
+    const Run run = RunCli(args);
+    QCOMPARE(run.exit_code, 1);
+    const QJsonObject json = run.json();
+    QCOMPARE(json["ok"].toBool(), false);
+    QCOMPARE(json["status"].toInt(), status);
+    QCOMPARE(json["reason"].toString(), reason);
+}
+
+// A watch address or a short link names the video as its code does; any other address is
+// bad usage, and nothing is fetched.
+void TestCliScrape::watchTakesAnAddress_data() {
+    QTest::addColumn<QString>("operand");
+    QTest::addColumn<int>("exit_code");
+    QTest::newRow("watch address of the site") << site_.origin() + "/watch?v=_HSylqgVYQI" << 0;
+    QTest::newRow("watch address of the real site, with a time")
+        << "https://www.youtube.com/watch?v=_HSylqgVYQI&t=5" << 0;
+    QTest::newRow("short link") << "https://youtu.be/_HSylqgVYQI?si=x" << 0;
+    QTest::newRow("short link without a scheme") << "youtu.be/_HSylqgVYQI" << 0;
+    QTest::newRow("a channel is no video") << site_.origin() + "/@someone" << 2;
+    QTest::newRow("another site") << "https://example.com/watch?v=_HSylqgVYQI" << 2;
+}
+
+void TestCliScrape::watchTakesAnAddress() {
+    QFETCH(QString, operand);
+    QFETCH(int, exit_code);
+    site_.setBody("/watch?v=_HSylqgVYQI", ReadFile(Fixture("real/watch-_HSylqgVYQI-2015.html")));
+    site_.setBody("/watch?v=_HSylqgVYQI&t=5",
+                  ReadFile(Fixture("real/watch-_HSylqgVYQI-2015.html")));
+    site_.resetCounts();
+    const Run run = RunCli({"watch", "--bypass", operand});
+    QCOMPARE(run.exit_code, exit_code);
+    if (exit_code != 0) {
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains("names no video"), run.err.constData());
+        QCOMPARE(site_.totalRequests(), 0);
+        return;
+    }
+    QCOMPARE(site_.totalRequests(), 1);
+    const QJsonObject json = run.json();
+    QCOMPARE(json["ok"].toBool(), true);
+    QVERIFY(!json["video_title"].toString().isEmpty());
+}
+
+// A playlist page names its playlist, on the classic site in its title.
+void TestCliScrape::playlistTitle_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("classic playlist page")
+        << "/playlist?list=PLc" << ListingPage(Entry("a", "A", "x"), "Road trip - YouTube")
+        << "Road trip";
+    QTest::newRow("today's playlist page")
+        << "/playlist?list=PL1" << ReadFile(Fixture("modern/browse-api-playlist-2026-01.json"))
+        << "TOP 150 Songs 2026 - List of Best Music 2026 (Today's Hits Playlist)";
+    QTest::newRow("a search page has none")
+        << "/results?q=road+trip" << ListingPage(Entry("a", "A", "x"), "Road trip - YouTube") << "";
+    QTest::newRow("a channel page of today has none")
+        << "/@other/videos" << ReadFile(Fixture("modern/browse-api-channel-videos-2026-05.json"))
+        << "";
+}
+
+void TestCliScrape::playlistTitle() {
+    QFETCH(QString, target);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, title);
+    site_.setBody(target, page);
+    const Run run = RunCli({"listing", "--bypass", site_.origin() + target});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(run.json()["playlist_title"].toString(), title);
 }
 
 void TestCliScrape::thumbsArePrefetched() {

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -402,7 +403,8 @@ private slots:
 
         // Cancelling the dialog changes nothing.
         QVERIFY(click(form().Button23));
-        QCOMPARE(dialogs.suggestedNames, QStringList{"a_b__c_d"});
+        QCOMPARE(dialogs.suggestedNames.size(), 1);
+        QVERIFY(dialogs.suggestedNames[0].endsWith("/a_b__c_d"));
         QVERIFY(form().Button23->isEnabled());
         QVERIFY(!app->form6().isVisible());
         QCOMPARE(form().model().processes().size(), 0);
@@ -514,7 +516,55 @@ private slots:
         QVERIFY(showTab(t));
         QVERIFY(memo().endsWith("Download failed (exit status 1).\n"));
         QCOMPARE(app->form6().ProgressBar1->value(), 453);
-        QVERIFY(dialogs.messages.isEmpty());
+        // The failure is said once, with the downloader's last words, as the window may be
+        // closed.
+        QCOMPARE(dialogs.messages, QStringList{"Download failed (exit status 1).\n\nCommand: " +
+                                               downloader.path() + " " + path("clip") +
+                                               "\n\nIt said:\n[download]  45.3% of 1.00MiB\n"
+                                               "ERROR: unable to write data"});
+    }
+
+    // The save dialog starts in the Downloads folder, or in the home folder without one, with
+    // the title as a name a file can have.
+    void saveDialogStartsInDownloads_data() {
+        QTest::addColumn<bool>("downloads");
+        QTest::newRow("Downloads folder") << true;
+        QTest::newRow("no Downloads folder: home") << false;
+    }
+    void saveDialogStartsInDownloads() {
+        QFETCH(bool, downloads);
+        test::FakeDialogs dialogs;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        QVERIFY2(folder.startsWith(env->home() + "/"), qPrintable(folder));
+        QVERIFY(downloads ? QDir().mkpath(folder) : QDir(folder).removeRecursively());
+        int t = openVideo("ttl");
+        QVERIFY(t >= 0);
+        QVERIFY(click(form().Button23));
+        const QString in = downloads ? folder : QDir::homePath();
+        QCOMPARE(dialogs.suggestedNames, QStringList{in + "/a_b__c_d"});
+        QCOMPARE(form().model().processes().size(), 0);
+    }
+
+    // mpv says why it stopped on stdout: that reaches the message, without its colours.
+    void playerReasonOnStdoutReachesTheMessage() {
+        test::FakeDialogs dialogs;
+        test::RecordingScript player(
+            path("player"), path("player.rec"),
+            "printf 'Playing: %s\\n' \"$1\"\n"
+            "printf '\\033[1;31m[ytdl_hook] ERROR: Video unavailable\\033[0m\\n'\n"
+            "printf 'Exiting... (Errors when loading file)\\n'\n"
+            "exit 2");
+        setCmd(Quoted(player.path()) + " {URL}");
+        QVERIFY(openVideo("vid1") >= 0);
+        QVERIFY(click(form().Button9));
+        QVERIFY(QTest::qWaitFor([&] { return !dialogs.messages.isEmpty(); }, 10000));
+        QCOMPARE(dialogs.messages,
+                 QStringList{"The player stopped with an error (exit status 2).\n\nCommand: " +
+                             player.path() + " " + Watch("vid1") +
+                             "\n\nIt said:\nPlaying: " + Watch("vid1") +
+                             "\n[ytdl_hook] ERROR: Video unavailable\n"
+                             "Exiting... (Errors when loading file)"});
+        QVERIFY(waitPlayButtonsBack());
     }
 
     // A megabyte without a line break: the window and the log keep only their end, and the end

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1053,7 +1054,8 @@ private slots:
             QVERIFY(player.WaitForRecord());
             QCOMPARE(player.Arguments(), QStringList{url});
         } else if (entry == "Download") {
-            QCOMPARE(dialogs->suggestedNames, QStringList{"mn_1"});
+            // The test's home has no Downloads folder: the dialog opens in the home folder.
+            QCOMPARE(dialogs->suggestedNames, QStringList{QDir::homePath() + "/mn_1"});
             QVERIFY(ydl.WaitForRecord());
             QCOMPARE(ydl.Arguments(), (QStringList{"-o", dir.filePath("row video"), url}));
             QVERIFY(form->model().DownloadRunning(t));

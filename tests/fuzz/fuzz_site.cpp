@@ -1,6 +1,7 @@
 // Address classification and query encoding over arbitrary text.
 
 #include "fuzz_check.h"
+#include "model/link_text.h"
 #include "model/search_filters.h"
 #include "model/site.h"
 
@@ -24,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kivo::Entry entry = kivo::ClassifyEntry(text);
     FUZZ_CHECK(entry.address.size() <= text.size());
     FUZZ_CHECK(!entry.is_video || !entry.address.empty());
+
+    // Open link opens a tab only with something to load, and says why otherwise.
+    const kivo::LinkTarget link = kivo::ReadLinkText(text);
+    const bool refused = link.kind == kivo::LinkTarget::Kind::None;
+    FUZZ_CHECK(refused == link.address.empty() && refused != link.problem.empty());
+    for (char c : link.address)
+        FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && c != 0x7F);
 
     const std::string id = kivo::VideoId(text);
     FUZZ_CHECK(id.find('&') == std::string::npos && text.starts_with(id));

@@ -68,7 +68,8 @@ private slots:
         QTest::addColumn<QString>("ydl");
         QTest::addColumn<QString>("edl");
         QTest::addColumn<bool>("uedl");
-        const QString ydl = "/usr/bin/youtube-dl -o {TARGET} {URL}";
+        // A file without a YDL line gets the downloader installed here.
+        const QString ydl = QString::fromStdString(DefaultDownloaderCommand(ProgramOnPath));
         const QString edl = "/usr/bin/wget -O {TARGET} {URL}";
         QTest::newRow("no file") << false << QByteArray() << "/tmp/kivo/" << ydl << edl << false;
         QTest::newRow("three lines") << true << QByteArray("/c\np {URL}\ny\n") << "/c"
@@ -86,9 +87,7 @@ private slots:
                                      << "y"
                                      << "e" << true;
         QTest::newRow("values as they stand")
-            << true << QByteArray(" /c \np\n\ne\n0\nmore\n") << " /c "
-            << ""
-            << "e" << false;
+            << true << QByteArray(" /c \np\n\ne\n0\nmore\n") << " /c " << ydl << "e" << false;
     }
     void load() {
         QFETCH(bool, exists);

@@ -272,6 +272,31 @@ private slots:
         QCOMPARE(Q(ChannelOfAddress(address.toStdString())), channel);
     }
 
+    void playlistOfAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("playlist page") << QString(kOrigin) + "/playlist?list=PL1"
+                                       << "PL1";
+        QTest::newRow("list after another parameter, chunk of rows")
+            << "https://www.youtube.com/playlist?app=desktop&list=PL2#rows=20"
+            << "PL2";
+        QTest::newRow("a watch page in a list is no playlist page")
+            << QString(kOrigin) + "/watch?v=abc&list=PL1"
+            << "";
+        QTest::newRow("playlists tab of a channel") << QString(kOrigin) + "/@x/playlists?list=PL1"
+                                                    << "";
+        QTest::newRow("a parameter that only ends in list=")
+            << QString(kOrigin) + "/playlist?xlist=PL1"
+            << "";
+        QTest::newRow("no address") << "PL1"
+                                    << "";
+    }
+    void playlistOfAddress() {
+        QFETCH(QString, address);
+        QFETCH(QString, list);
+        QCOMPARE(Q(PlaylistOfAddress(address.toStdString())), list);
+    }
+
     void pictureName_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("channel");

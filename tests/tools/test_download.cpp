@@ -44,12 +44,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("blank, colon, slash") << "a b: c/d"
                                              << "a_b__c_d";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("empty: a name all the same") << ""
+                                                    << "video";
         QTest::newRow("others kept") << "x\\y?*.mp4"
                                      << "x\\y?*.mp4";
         QTest::newRow("multibyte untouched") << "Grüße/tschüß"
                                              << "Grüße_tschüß";
+        QTest::newRow("line breaks, tabs and other controls")
+            << QString("a\nb\r\tc") + QChar(0x7F) + QChar(0x85) + "d" + QChar(0x2028) + "e"
+            << "a_b__c__d_e";
+        QTest::newRow("no hidden file") << ".."
+                                        << "_.";
+        const QString long_title = QString("a").repeated(149) + "ü" + "tail";
+        QTest::newRow("long: cut between characters") << long_title << QString("a").repeated(149);
+        QTest::newRow("long: as many bytes as fit")
+            << QString("b").repeated(200) << QString("b").repeated(int(kFileNameBytes));
     }
     void suggestedName() {
         QFETCH(QString, title);

@@ -198,6 +198,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("exit status")
             << "echo 'Errors when loading file' >&2; exit 2" << false << true << "exit status 2";
+        // mpv says why on stdout.
+        QTest::newRow("says why on stdout")
+            << "echo 'Exiting... (Errors when loading file)'; exit 2" << false << true
+            << "exit status 2";
         QTest::newRow("killed") << "echo 'gone' >&2; kill -9 $$" << false << true
                                 << "killed by a signal";
         QTest::newRow("exits cleanly") << "echo 'warning only' >&2" << false << false << "";
@@ -221,7 +225,7 @@ private slots:
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     PlayerWatcherStep(std::span(&tab, 1), table, 0, false, true);
-                    return table.RunOf(tab.player_proc)->error_tail == "playing\n";
+                    return table.RunOf(tab.player_proc)->output_tail == "playing\n";
                 },
                 5000));
             Stop(tab, table);
@@ -234,8 +238,11 @@ private slots:
             const PlayerFailure& f = a.failures.front();
             QCOMPARE(QString::fromStdString(f.command), script.path() + " " + Watch("abc"));
             QCOMPARE(QString::fromStdString(EndReason(f.end)), reason);
-            QVERIFY(!f.error_output.empty());
-            QVERIFY(QString::fromStdString(f.error_output).endsWith("\n"));
+            const QString said = QString::fromStdString(f.error_output);
+            QVERIFY(said.endsWith("\n"));
+            // The words of the script, whichever stream they went to.
+            const QString words = tail.section('\'', 1, 1);
+            QVERIFY2(said.contains(words), qPrintable(said));
         }
         // Said once.
         a = PlayerWatcherStep(std::span(&tab, 1), table, 0, false, true);
