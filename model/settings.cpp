@@ -161,11 +161,10 @@ void LoadSettingsFromConfigFile() {
     SettingsStore::instance().set(values);
 }
 
-StateWrite SaveSettingsToConfigFile() {
+StateWrite SaveSettingsToConfigFile(const SettingsValues& values) {
     if (!EnsureConfigDir())
         return {};
-    return ConfigGuard().Write(ConfigDir() + "config",
-                               FormatConfig(SettingsStore::instance().get()));
+    return ConfigGuard().Write(ConfigDir() + "config", FormatConfig(values));
 }
 
 } // namespace kivo
