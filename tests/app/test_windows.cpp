@@ -178,10 +178,19 @@ private slots:
     }
 
     void downloadWindowStaysWithTheMainWindow() {
+        TForm6& w = app->form6();
+        const QRect placed = w.frameGeometry();
+        const QPoint before = w.pos();
+        const QRect screen = app->form1.screen()->availableGeometry();
         app->form1.hooks.ShowDownloadWindow();
-        QVERIFY(app->form6().isVisible());
-        QCOMPARE(app->form6().windowHandle()->transientParent(), app->form1.windowHandle());
-        QCOMPARE(app->form6().pos(), QPoint(248, 142));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowHandle()->transientParent(), app->form1.windowHandle());
+        // Where its own code put it when it fits there, else whole on the screen.
+        QCOMPARE(before, QPoint(248, 142));
+        if (screen.contains(placed))
+            QCOMPARE(w.pos(), QPoint(248, 142));
+        else
+            QVERIFY(screen.contains(w.frameGeometry()));
     }
 
     // A window moved (partly) off the screen comes back whole when it is shown again.

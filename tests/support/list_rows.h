@@ -1,5 +1,5 @@
 #pragma once
-// What a list box shows: its row texts and its selected row.
+// What a list box shows: its row texts, whether they show whole, and its selected row.
 
 #include <QListWidget>
 #include <QStringList>
@@ -11,6 +11,11 @@ inline QStringList Rows(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         rows << list->item(i)->text();
     return rows;
+}
+
+// Whether every row shows whole, none cut at the list's right edge.
+inline bool RowsShowWhole(const QListWidget* list) {
+    return list->sizeHintForColumn(0) <= list->viewport()->width();
 }
 
 // -1 when no row is selected.
