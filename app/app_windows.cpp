@@ -1,5 +1,6 @@
 #include "app/app_windows.h"
 
+#include "gui/escape_closes.h"
 #include "model/custom_playlist.h"
 #include "model/layout.h"
 #include "model/settings.h"
@@ -30,15 +31,14 @@ SideWindows::SideWindows(TForm1& form1)
     : form4(&form1.model()), form8(&form1.model()), form9(&form1.model()), form10(&form1.model()),
       form11(&form1.model()), form13(&form1.subscriptions(), &form1.model()),
       form14(&form1.model()) {
-    form3.SetWindows(&form1, {&form4, &form5, &form8, &form9, &form10, &form11});
-    // The side windows stay above the main window and with it. Not Prefs: it hides the main
-    // window while it is open.
+    // The side windows stay above the main window and with it, and Escape closes each.
     form1.winId();
     for (QWidget* w :
-         std::initializer_list<QWidget*>{&form2, &form4, &form5, &form6, &form7, &form8, &form9,
-                                         &form10, &form11, &form12, &form13, &form14}) {
+         std::initializer_list<QWidget*>{&form2, &form3, &form4, &form5, &form6, &form7, &form8,
+                                         &form9, &form10, &form11, &form12, &form13, &form14}) {
         w->winId();
         w->windowHandle()->setTransientParent(form1.windowHandle());
+        CloseOnEscape(w);
     }
 }
 

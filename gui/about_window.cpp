@@ -1,6 +1,7 @@
 #include "gui/about_window.h"
 
 #include "gui/memo_style.h"
+#include "gui/window_size.h"
 
 #include <QPlainTextEdit>
 
@@ -11,7 +12,7 @@ TForm7::TForm7(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName("Form7");
     setWindowTitle("About");
-    setFixedSize(405, 114);
+    setFixedSize(TextSize(this, 64, 7).expandedTo({405, 114}));
 
     Memo1 = MakeWindowMemo(this);
     Memo1->setPlainText("KIVO v" KIVO_VERSION "\n"

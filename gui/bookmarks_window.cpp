@@ -3,9 +3,10 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
-#include "tabs/tab_host.h"
+#include "gui/window_size.h"
 #include "model/site.h"
 #include "model/tab_state.h"
+#include "tabs/tab_host.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ namespace kivo {
 TForm4::TForm4(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
     setObjectName("Form4");
     setWindowTitle("Bookmarks");
-    setGeometry(315, 452, 389, 262);
+    setGeometry(QRect(QPoint(315, 452), TextSize(this, 100, 20).expandedTo({389, 262})));
 
     Button1 = MakeButton(this, "Button1", "Delete", {8, 8, 56, 23});
     Button2 = MakeButton(this, "Button2", "Up", {72, 8, 40, 23});
@@ -33,7 +34,7 @@ TForm4::TForm4(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), ho
     Edit1 = find.Edit1;
     Button4 = find.previous;
     Button5 = find.next;
-    ListBox1 = MakePageList(this, {0, 48, 389, 262 - 48});
+    ListBox1 = MakePageList(this, {0, 48, width(), height() - 48});
 
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);

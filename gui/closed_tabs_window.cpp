@@ -2,8 +2,9 @@
 
 #include "gui/controls.h"
 #include "gui/list_box.h"
-#include "tabs/tab_host.h"
+#include "gui/window_size.h"
 #include "model/site.h"
+#include "tabs/tab_host.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -16,14 +17,14 @@ namespace kivo {
 TForm11::TForm11(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host) {
     setObjectName("Form11");
     setWindowTitle("Closed tabs");
-    setGeometry(268, 207, 343, 240);
+    setGeometry(QRect(QPoint(268, 207), TextSize(this, 100, 20).expandedTo({343, 240})));
 
     const FindRow find = MakeFindRow(this, kTopFindRow);
     CheckBox1 = find.CheckBox1;
     Edit1 = find.Edit1;
     Button1 = find.previous;
     Button2 = find.next;
-    ListBox1 = MakePageList(this, {0, 40, 343, 200});
+    ListBox1 = MakePageList(this, {0, 40, width(), height() - 40});
 
     connect(Edit1, &QLineEdit::textChanged, this, &TForm11::Edit1Change);
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm11::CheckBox1Change);

@@ -1,6 +1,7 @@
 #include "gui/download_window.h"
 
 #include "gui/memo_style.h"
+#include "gui/window_size.h"
 #include "tools/download_log.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,8 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("Form6");
     setWindowTitle("Download");
     move(248, 142);
-    resize(485, 319);
+    // The downloader's lines are long: a progress line shows whole.
+    resize(TextSize(this, 120, 24));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");

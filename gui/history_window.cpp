@@ -3,6 +3,7 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
+#include "gui/window_size.h"
 #include "model/history_marks.h"
 #include "model/site.h"
 #include "tabs/tab_host.h"
@@ -23,7 +24,7 @@ TForm10::TForm10(TabHost* host, QWidget* parent)
       }) {
     setObjectName("Form10");
     setWindowTitle("History");
-    resize(433, 240);
+    resize(TextSize(this, 110, 20).expandedTo({433, 240}));
 
     const FindRow find = MakeFindRow(this, kTopFindRow);
     CheckBox1 = find.CheckBox1;
@@ -31,7 +32,7 @@ TForm10::TForm10(TabHost* host, QWidget* parent)
     Button1 = find.previous;
     Button2 = find.next;
     Button3 = MakeButton(this, "Button3", "Clear", {352, 8, 75, 25});
-    ListBox1 = MakePageList(this, {0, 40, 433, 200});
+    ListBox1 = MakePageList(this, {0, 40, width(), height() - 40});
 
     connect(Edit1, &QLineEdit::textChanged, this, &TForm10::Edit1Change);
     connect(CheckBox1, &QCheckBox::toggled, this, &TForm10::CheckBox1Change);

@@ -1,6 +1,7 @@
 #include "gui/list_window.h"
 
 #include "gui/controls.h"
+#include "gui/window_size.h"
 #include "model/playlist_pos.h"
 
 #include <QCheckBox>
@@ -25,7 +26,8 @@ TForm5::TForm5(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("Form5");
     setWindowTitle("List");
     move(248, 142);
-    resize(320, 240);
+    // A line holds the number, the uploader and the title: room for a long one.
+    resize(TextSize(this, 110, 24));
 
     const FindRow find = MakeFindRow(this, {{8, 8, 36, 21},
                                             {56, 8, 160, 23},

@@ -4,10 +4,11 @@
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
 #include "gui/messages.h"
-#include "tabs/tab_host.h"
+#include "gui/window_size.h"
 #include "model/custom_playlist.h"
 #include "model/settings.h"
 #include "model/site.h"
+#include "tabs/tab_host.h"
 #include "tools/player.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ TForm9::TForm9(TabHost* host, CustomPlaylist& list, QWidget* parent)
     : QWidget(parent, Qt::Window), host_(host), list_(list) {
     setObjectName("Form9");
     setWindowTitle("Custom playlist");
-    resize(588, 240);
+    resize(TextSize(this, 100, 24).expandedTo({588, 240}));
 
     Button1 = MakeButton(this, "Button1", "Add", {8, 8, 54, 25});
     Button2 = MakeButton(this, "Button2", "Store", {64, 8, 54, 25});

@@ -6,13 +6,12 @@
 #include "gui/save_notice.h"
 #include "model/play_format.h"
 #include "model/settings.h"
+#include "model/settings_check.h"
 #include "model/statefile.h"
 #include "scrape/cache_dir.h"
-#include "scrape/fetcher.h"
 #include "tools/cache_size.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -25,6 +24,9 @@
 namespace kivo {
 
 namespace {
+
+constexpr int kButtonHeight = 25;
+constexpr int kMargin = 8;
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int y) {
     auto* edit = new QLineEdit(parent);
@@ -52,7 +54,6 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName("Form3");
     setWindowTitle("Prefs");
-    setFixedSize(kWidth, kHeight);
 
     TMP = MakeEdit(this, "TMP", 8);
     CMD = MakeEdit(this, "CMD", 41);
@@ -72,12 +73,19 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
     MakeLabel(this, "Label2", "CMD:", 8, 45);
     MakeLabel(this, "Label3", "YDL:", 8, 79);
     MakeLabel(this, "Label10", "EDL:", 8, 116);
+    TMPProblem = MakeStatus(this, "TMPProblem", "", 12, true);
+    CMDProblem = MakeStatus(this, "CMDProblem", "", 45, true);
+    YDLProblem = MakeStatus(this, "YDLProblem", "", 79, true);
+    EDLProblem = MakeStatus(this, "EDLProblem", "", 116, true);
+    QUALITYProblem = MakeStatus(this, "QUALITYProblem", "", 216, true);
+    for (QLabel* l : {TMPProblem, CMDProblem, YDLProblem, EDLProblem, QUALITYProblem})
+        l->move(kProblemLeft, l->y());
 
     Label4 = MakeStatus(this, "Label4", "Cannot save config!", 144, true);
     Label6 = MakeStatus(this, "Label6", "Config saved.", 144, false);
     Label5 = MakeStatus(this, "Label5", "Cannot write cache!", 162, true);
     Label7 = MakeStatus(this, "Label7", "Cache OK.", 162, false);
-    // Below everything else: the window grows by this line while it shows.
+    // Below the other settings: the window grows by this line while it shows.
     Label11 = MakeStatus(this, "Label11", "", kReasonTop, true);
     Label11->move(8, kReasonTop);
     Label8 = MakeLabel(this, "Label8", "Cache size:", 8, 186);
@@ -86,10 +94,13 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
 
     Button2 = new QPushButton("Empty cache", this);
     Button2->setObjectName("Button2");
-    Button2->setGeometry(184, 144, 96, 25);
+    Button2->setGeometry(272, 144, 96, kButtonHeight);
     Button1 = new QPushButton("OK", this);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(293, 144, 75, 25);
+    Button1->resize(75, kButtonHeight);
+    Button3 = new QPushButton("Cancel", this);
+    Button3->setObjectName("Button3");
+    Button3->resize(75, kButtonHeight);
 
     UEDL = new QCheckBox("Use ext. downloader", this);
     UEDL->setObjectName("UEDL");
@@ -119,29 +130,14 @@ TForm3::TForm3(ConfigRead read, QWidget* parent)
         MakeLabel(this, "Label13", "Every pause in typing sends the search to the site.", 8, 260);
 
     FormCreate(read);
+    Relayout();
 
-    // Settings take effect as they are typed, saved or not.
-    auto& store = SettingsStore::instance();
-    connect(TMP, &QLineEdit::textChanged, this,
-            [&store](const QString& t) { store.setTmp(t.toStdString()); });
-    connect(CMD, &QLineEdit::textChanged, this,
-            [&store](const QString& t) { store.setCmd(t.toStdString()); });
-    connect(YDL, &QLineEdit::textChanged, this,
-            [&store](const QString& t) { store.setYdl(t.toStdString()); });
-    connect(EDL, &QLineEdit::textChanged, this,
-            [&store](const QString& t) { store.setEdl(t.toStdString()); });
-    connect(UEDL, &QCheckBox::toggled, this, [&store](bool on) { store.setUseExtDownloader(on); });
-    connect(QUALITY, &QComboBox::currentIndexChanged, this,
-            [this, &store] { store.setQuality(QUALITY->currentData().toInt()); });
-    connect(SOUND, &QCheckBox::toggled, this, [&store](bool on) { store.setSoundOnly(on); });
-    connect(Suggest, &QCheckBox::toggled, this, [&store](bool on) { store.setSuggestions(on); });
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
-}
-
-void TForm3::SetWindows(QWidget* main, std::array<QWidget*, 6> others) {
-    main_window_ = main;
-    others_ = others;
+    connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    // Enter in a field is OK, as in any dialog.
+    for (QLineEdit* edit : {TMP, CMD, YDL, EDL})
+        connect(edit, &QLineEdit::returnPressed, this, &TForm3::Button1Click);
 }
 
 void TForm3::FormCreate(ConfigRead read) {
@@ -163,61 +159,110 @@ void TForm3::ShowSettings() {
     Suggest->setChecked(v.suggestions);
 }
 
-void TForm3::HideStatus() {
-    Label4->hide();
-    Label5->hide();
-    Label6->hide();
-    Label7->hide();
-    ShowCacheProblem({});
+SettingsValues TForm3::Entered() const {
+    SettingsValues v = SettingsStore::instance().get();
+    v.tmp = TMP->text().toStdString();
+    v.cmd = CMD->text().toStdString();
+    v.ydl = YDL->text().toStdString();
+    v.edl = EDL->text().toStdString();
+    v.use_ext_downloader = UEDL->isChecked();
+    v.quality = QUALITY->currentData().toInt();
+    v.sound_only = SOUND->isChecked();
+    v.suggestions = Suggest->isChecked();
+    return v;
 }
 
-void TForm3::ShowCacheProblem(const std::string& problem) {
-    const QString folder = QString::fromStdString(CacheFolder(SettingsStore::instance().tmp()));
+void TForm3::HideStatus() {
+    for (QLabel* l : {Label4, Label5, Label6, Label7, Label11, TMPProblem, CMDProblem, YDLProblem,
+                      EDLProblem, QUALITYProblem})
+        l->hide();
+    Relayout();
+}
+
+void TForm3::ShowFieldProblem(QLabel* label, const std::string& problem) {
+    label->setText(QString::fromStdString(problem));
+    label->setToolTip(label->text());
+    label->adjustSize();
+    label->setVisible(!problem.empty());
+}
+
+void TForm3::ShowCacheProblem(const std::string& dir, const std::string& problem) {
+    const QString folder = QString::fromStdString(CacheFolder(dir));
     const QString start = "The cache folder ";
     const QString end = "is refused: " + QString::fromStdString(problem) + ".";
     // On two lines, a long folder name cut in the middle; the tooltip has it whole.
     const QFontMetrics metrics = Label11->fontMetrics();
-    const QString shown_folder =
-        metrics.elidedText(folder, Qt::ElideMiddle, kWidth - 16 - metrics.horizontalAdvance(start));
+    const QString shown_folder = metrics.elidedText(
+        folder, Qt::ElideMiddle, kWidth - 2 * kMargin - metrics.horizontalAdvance(start));
     Label11->setText(problem.empty() ? QString() : start + shown_folder + "\n" + end);
     Label11->setToolTip(problem.empty() ? QString() : start + folder + " " + end);
     Label11->adjustSize();
     Label11->setVisible(!problem.empty());
-    setFixedSize(kWidth, problem.empty() ? kHeight : kReasonTop + Label11->height() + 6);
+    Relayout();
 }
 
-bool TForm3::ShowCacheTest() {
-    const std::string problem = CacheDirTest();
+void TForm3::Relayout() {
+    int width = kWidth;
+    for (QLabel* l : {TMPProblem, CMDProblem, YDLProblem, EDLProblem, QUALITYProblem})
+        if (!l->isHidden())
+            width = std::max(width, l->geometry().right() + 1 + kMargin);
+    const int buttons_top =
+        Label11->isHidden() ? kReasonTop : Label11->geometry().bottom() + 1 + kMargin;
+    // OK and Cancel under everything else, lined up with the right end of the fields.
+    Button3->move(TMP->geometry().right() + 1 + width - kWidth - Button3->width(), buttons_top);
+    Button1->move(Button3->x() - kMargin - Button1->width(), buttons_top);
+    setFixedSize(width, buttons_top + kButtonHeight + kMargin);
+}
+
+std::string TForm3::ShowCacheTest(const std::string& dir) {
+    const std::string problem = PrepareCacheDirProblem(dir);
     Label5->setVisible(!problem.empty());
     Label7->setVisible(problem.empty());
-    ShowCacheProblem(problem);
-    return problem.empty();
+    ShowCacheProblem(dir, problem);
+    return problem;
 }
 
 bool TForm3::Save() {
     HideStatus();
-    const QString tmp = QString::fromStdString(WithTrailingSlash(TMP->text().toStdString()));
-    if (tmp != TMP->text())
-        TMP->setText(tmp);
+    SettingsValues v = Entered();
+    const std::vector<SettingsProblem> problems = SettingsProblems(v);
+    QLabel* const beside[] = {TMPProblem, CMDProblem, YDLProblem, EDLProblem, QUALITYProblem};
+    for (const SettingsProblem& p : problems)
+        ShowFieldProblem(beside[static_cast<int>(p.field)], p.reason);
+    if (!problems.empty()) {
+        Relayout();
+        return false;
+    }
+    v.tmp = WithTrailingSlash(v.tmp);
+    TMP->setText(QString::fromStdString(v.tmp));
+    // Tested before anything is saved, so a refused folder never becomes the one in use.
+    if (const std::string problem = ShowCacheTest(v.tmp); !problem.empty()) {
+        ShowFieldProblem(TMPProblem, problem);
+        Relayout();
+        return false;
+    }
 
-    const StateWrite write = SaveSettingsToConfigFile();
+    const StateWrite write = SaveSettingsToConfigFile(v);
     ReportKept(this, ConfigDir() + "config", write.kept_as);
     if (!write.written) {
         Label4->show();
         return false;
     }
+    SettingsStore::instance().set(v);
     Label6->show();
-    return ShowCacheTest();
+    return true;
 }
 
 void TForm3::Button1Click() {
-    Save();
+    if (Save())
+        close();
 }
 
 void TForm3::Button2Click() {
-    if (!ShowCacheTest())
+    const std::string dir = SettingsStore::instance().tmp();
+    if (!ShowCacheTest(dir).empty())
         return;
-    if (!DeleteCacheFiles(SettingsStore::instance().tmp())) {
+    if (!DeleteCacheFiles(dir)) {
         dialogs().Message(this, "Cache emptying failed.");
         return;
     }
@@ -225,15 +270,14 @@ void TForm3::Button2Click() {
     Label9->setText("0 B");
 }
 
+void TForm3::Button3Click() {
+    close();
+}
+
 void TForm3::FormShow() {
+    // Edits of an earlier opening that were not saved are gone.
+    ShowSettings();
     HideStatus();
-    for (std::size_t i = 0; i < others_.size(); ++i) {
-        others_were_visible_[i] = others_[i] != nullptr && others_[i]->isVisible();
-        if (others_[i] != nullptr)
-            others_[i]->hide();
-    }
-    if (main_window_ != nullptr)
-        main_window_->hide();
     Label9->setText(QString::fromStdString(CacheDirSizeText(SettingsStore::instance().tmp())));
 }
 
@@ -242,26 +286,6 @@ void TForm3::showEvent(QShowEvent* event) {
     // A window restored from the task bar is not being opened.
     if (!event->spontaneous())
         FormShow();
-}
-
-void TForm3::closeEvent(QCloseEvent* event) {
-    Save();
-    if (!Label4->isHidden() || !Label5->isHidden()) {
-        event->ignore();
-        return;
-    }
-    if (main_window_ != nullptr) {
-        main_window_->show();
-        main_window_->raise();
-    }
-    // Shown windows come to the front, else they would sit behind the raised main window.
-    for (std::size_t i = 0; i < others_.size(); ++i) {
-        if (others_were_visible_[i] && others_[i] != nullptr) {
-            others_[i]->show();
-            others_[i]->raise();
-        }
-    }
-    event->accept();
 }
 
 } // namespace kivo

@@ -1,10 +1,10 @@
 #pragma once
-// The Prefs window (TForm3): the settings, saving them, and the cache directory's size
-// and emptying. Every edit reaches the settings store at once.
+// The Prefs window (TForm3): a settings dialog. Edits stay in the window until OK checks,
+// saves and applies them; Cancel, Escape or closing the window drops them. Also the cache
+// directory's size and emptying.
 
 #include <QWidget>
 
-#include <array>
 #include <string>
 
 class QCheckBox;
@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace kivo {
 
+struct SettingsValues;
+
 class TForm3 : public QWidget {
     Q_OBJECT
 public:
@@ -23,14 +25,13 @@ public:
     enum class ConfigRead { Now, Done };
     explicit TForm3(ConfigRead read = ConfigRead::Now, QWidget* parent = nullptr);
 
-    // The main window and, in this order, Bookmarks, List, Open YT link, Custom playlist,
-    // History and Closed tabs: hidden while this window is open. nullptr entries are skipped.
-    void SetWindows(QWidget* main, std::array<QWidget*, 6> others);
-
-    // Writes the config file and tests the cache directory; true when both went well.
+    // Checks the fields, tests the cache directory they name, writes the config file and
+    // only then hands the values to the settings store; true when all of it went well. What
+    // went wrong shows in the window.
     bool Save();
-    void Button1Click();
-    void Button2Click();
+    void Button1Click(); // OK: saves, and closes when that went well
+    void Button2Click(); // Empty cache (the one in use)
+    void Button3Click(); // Cancel
 
     QLineEdit* TMP;
     QLineEdit* CMD;
@@ -48,30 +49,38 @@ public:
     QLabel* Label11;    // under everything: why "Cannot write cache!"
     QLabel* Label8;
     QLabel* Label9; // the cache size
-    QPushButton* Button1;
-    QPushButton* Button2;
+    // Beside each field, in red: why OK refused it. Hidden while there is nothing to say.
+    QLabel* TMPProblem;
+    QLabel* CMDProblem;
+    QLabel* YDLProblem;
+    QLabel* EDLProblem;
+    QLabel* QUALITYProblem;
+    QPushButton* Button1; // OK
+    QPushButton* Button2; // Empty cache
+    QPushButton* Button3; // Cancel
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(ConfigRead read);
     void FormShow();
     void HideStatus();
     void ShowSettings();
-    // Runs the cache directory test and shows its outcome; true when it passed.
-    bool ShowCacheTest();
+    // The settings as the fields hold them; what the window does not show comes from the store.
+    SettingsValues Entered() const;
+    // Runs the test of the cache directory dir and shows its outcome; why it failed, empty
+    // when it passed.
+    std::string ShowCacheTest(const std::string& dir);
     // Empty: hides the line.
-    void ShowCacheProblem(const std::string& problem);
+    void ShowCacheProblem(const std::string& dir, const std::string& problem);
+    void ShowFieldProblem(QLabel* label, const std::string& problem);
+    // Grows the window by the reasons that show, and puts the buttons under everything.
+    void Relayout();
 
     static constexpr int kWidth = 377;
-    static constexpr int kHeight = 282;
     static constexpr int kReasonTop = 282;
-
-    QWidget* main_window_ = nullptr;
-    std::array<QWidget*, 6> others_{};
-    std::array<bool, 6> others_were_visible_{};
+    static constexpr int kProblemLeft = 376;
 };
 
 } // namespace kivo

@@ -174,11 +174,10 @@ void LoadSettingsFromConfigFile() {
     SettingsStore::instance().set(ParseConfig(lines, ProgramOnPath));
 }
 
-StateWrite SaveSettingsToConfigFile() {
+StateWrite SaveSettingsToConfigFile(const SettingsValues& values) {
     if (!EnsureConfigDir())
         return {};
-    return ConfigGuard().Write(ConfigDir() + "config",
-                               FormatConfig(SettingsStore::instance().get()));
+    return ConfigGuard().Write(ConfigDir() + "config", FormatConfig(values));
 }
 
 } // namespace kivo

@@ -1,5 +1,5 @@
 #pragma once
-// The settings, shared between the Prefs window (which writes them on every edit)
+// The settings, shared between the Prefs window (which writes them when OK saves them)
 // and the workers (which read them when a fetch starts).
 
 #include "model/statefile.h"
@@ -79,7 +79,7 @@ std::string FormatConfig(const SettingsValues& values);
 // not read whole (unreadable, a fifth, seventh or eighth line other than "0" or "1", a sixth
 // that names no quality, more than eight lines) is kept aside at the next save.
 void LoadSettingsFromConfigFile();
-// Writes the store to <config dir>/config, creating the folder.
-StateWrite SaveSettingsToConfigFile();
+// Writes values to <config dir>/config, creating the folder.
+StateWrite SaveSettingsToConfigFile(const SettingsValues& values);
 
 } // namespace kivo

@@ -224,11 +224,12 @@ private slots:
             << "bookmarks"
             << "\xEF\xBB\xBF" + WithCrLf(Entries("Marked", 6)) << false;
         QTest::newRow("bookmarks, random bytes") << "bookmarks" << Junk(500) << true;
+        // Settings OK accepts, so Prefs saves them.
         QTest::newRow("config, six lines")
-            << "config" << tmp + "\n/bin/true {URL}\ny\ne\n0\nsixth\n"
+            << "config" << tmp + "\n/bin/true {URL}\ny {URL}\ne\n0\nsixth\n"
             << true;
         QTest::newRow("config, switch neither 0 nor 1")
-            << "config" << tmp + "\n/bin/true {URL}\ny\ne\non\n"
+            << "config" << tmp + "\n/bin/true {URL}\ny {URL}\n/bin/e {TARGET} {URL}\non\n"
             << true;
     }
     void damagedFilesAreKeptOrReadWhole() {
@@ -250,7 +251,8 @@ private slots:
         QVERIFY(!app->form1.model().tab(t).failed);
         app->form4().AddBookmark(app->form1.model().tab(t));
         app->form3().show();
-        QVERIFY(app->form3().close()); // saves the settings
+        QTest::mouseClick(app->form3().Button1, Qt::LeftButton); // OK saves the settings
+        QVERIFY(!app->form3().isVisible());
         QVERIFY(app->form1.close());
         app->form10().FlushHistory();
 

@@ -202,9 +202,12 @@ private slots:
         test::RecordingScript player(path("player"), path("player.rec"));
         setCmd("'" + player.path() + "' --ytdl-format={FORMAT} --start={START} {URL}");
         TForm3& prefs = app->form3();
+        app->form1.hooks.ShowWindow(SideWindow::Prefs);
         prefs.QUALITY->setCurrentText(quality);
         QCOMPARE(prefs.QUALITY->currentText(), quality);
         prefs.SOUND->setChecked(soundOnly);
+        QTest::mouseClick(prefs.Button1, Qt::LeftButton); // OK
+        QVERIFY(!prefs.isVisible());
         QVERIFY(openVideo(kChaptersCode) >= 0);
         auto* b = form().findChild<QPushButton*>(button);
         QVERIFY(b && b->isVisible() && b->isEnabled());

@@ -5,6 +5,8 @@
 #include "support/fake_dialogs.h"
 #include "support/fixture_site.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -87,8 +89,7 @@ private slots:
         QTest::newRow("History") << int(SideWindow::History) << true;
         QTest::newRow("Closed tabs") << int(SideWindow::ClosedTabs) << true;
         QTest::newRow("Keys and buttons") << int(SideWindow::Keys) << true;
-        // Prefs hides the main window while it is open.
-        QTest::newRow("Prefs") << int(SideWindow::Prefs) << false;
+        QTest::newRow("Prefs") << int(SideWindow::Prefs) << true;
     }
     void sideWindowsStayWithTheMainWindow() {
         QFETCH(int, window);
@@ -106,14 +107,90 @@ private slots:
             QCOMPARE(w.pos(), before);
         if (w.width() <= screen.width() && w.height() <= screen.height())
             QVERIFY(screen.contains(w.frameGeometry()));
+        // Open beside it: the main window stays.
+        QVERIFY(app->form1.isVisible());
         w.close();
     }
 
+    // Escape closes every side window, whichever of its controls has the focus (a find box or
+    // an edit included), and never the main window.
+    void escapeClosesSideWindows_data() {
+        QTest::addColumn<int>("window");    // -1: Download
+        QTest::addColumn<QString>("focus"); // the control given the focus; empty: the window
+        struct Row {
+            const char* name;
+            int window;
+            QStringList focuses;
+        };
+        const Row rows[] = {
+            {"Description", int(SideWindow::Description), {"", "Memo1"}},
+            {"Prefs", int(SideWindow::Prefs), {"", "CMD", "QUALITY", "Button3"}},
+            {"Bookmarks", int(SideWindow::Bookmarks), {"", "Edit1", "ListBox1"}},
+            {"List", int(SideWindow::List), {"", "Edit1", "ListBox1", "CheckBox1"}},
+            {"Download", -1, {"", "Memo1"}},
+            {"About", int(SideWindow::About), {"", "Memo1"}},
+            {"Open YT link", int(SideWindow::OpenLink), {"", "Edit1"}},
+            {"Custom playlist",
+             int(SideWindow::CustomPlaylist),
+             {"", "title", "Edit1", "ListBox1"}},
+            {"History", int(SideWindow::History), {"", "Edit1", "ListBox1"}},
+            {"Closed tabs", int(SideWindow::ClosedTabs), {"", "Edit1", "ListBox1"}},
+            {"Subscriptions", int(SideWindow::Subscriptions), {"", "SubsFind", "SubsList"}},
+            {"Comments", int(SideWindow::Comments), {"", "Thread"}},
+            {"Keys and buttons", int(SideWindow::Keys), {"", "Memo1"}},
+        };
+        for (const Row& row : rows)
+            for (const QString& focus : row.focuses)
+                QTest::addRow("%s, %s", row.name,
+                              qPrintable(focus.isEmpty() ? "the window" : focus))
+                    << row.window << focus;
+    }
+    void escapeClosesSideWindows() {
+        QFETCH(int, window);
+        QFETCH(QString, focus);
+        QWidget& w = window < 0 ? app->form6() : app->WindowFor(SideWindow(window));
+        if (window < 0)
+            app->form1.hooks.ShowDownloadWindow();
+        else
+            app->form1.hooks.ShowWindow(SideWindow(window));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* target = &w;
+        if (!focus.isEmpty()) {
+            target = w.findChild<QWidget*>(focus);
+            QVERIFY2(target && target->isVisibleTo(&w), qPrintable(focus));
+            target->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), target);
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(w.isHidden());
+        QVERIFY(app->form1.isVisible());
+    }
+
+    void escapeLeavesTheMainWindowOpen() {
+        app->form1.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&app->form1));
+        QTest::keyClick(&app->form1, Qt::Key_Escape);
+        QVERIFY(app->form1.isVisible());
+        // The search box, where typing goes.
+        app->form1.search->setFocus();
+        QTest::keyClick(app->form1.search, Qt::Key_Escape);
+        QVERIFY(app->form1.isVisible());
+    }
+
     void downloadWindowStaysWithTheMainWindow() {
+        TForm6& w = app->form6();
+        const QRect placed = w.frameGeometry();
+        const QPoint before = w.pos();
+        const QRect screen = app->form1.screen()->availableGeometry();
         app->form1.hooks.ShowDownloadWindow();
-        QVERIFY(app->form6().isVisible());
-        QCOMPARE(app->form6().windowHandle()->transientParent(), app->form1.windowHandle());
-        QCOMPARE(app->form6().pos(), QPoint(248, 142));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.windowHandle()->transientParent(), app->form1.windowHandle());
+        // Where its own code put it when it fits there, else whole on the screen.
+        QCOMPARE(before, QPoint(248, 142));
+        if (screen.contains(placed))
+            QCOMPARE(w.pos(), QPoint(248, 142));
+        else
+            QVERIFY(screen.contains(w.frameGeometry()));
     }
 
     // A window moved (partly) off the screen comes back whole when it is shown again.

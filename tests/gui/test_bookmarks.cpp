@@ -22,6 +22,7 @@ using namespace kivo;
 using kivo::test::FakeDialogs;
 using kivo::test::FakeTabHost;
 using kivo::test::Rows;
+using kivo::test::RowsShowWhole;
 using kivo::test::Selected;
 
 namespace {
@@ -338,12 +339,19 @@ private slots:
         TForm4 form(&host);
         QCOMPARE(form.objectName(), QString("Form4"));
         QCOMPARE(form.windowTitle(), QString("Bookmarks"));
-        QCOMPARE(form.geometry(), QRect(315, 452, 389, 262));
+        QCOMPARE(form.pos(), QPoint(315, 452));
         const QStringList captions{"Delete", "Up", "Down", "<", ">"};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(form.findChild<QPushButton*>(QString("Button%1").arg(i + 1))->text(),
                      captions[i]);
         QCOMPARE(form.findChild<QCheckBox*>("CheckBox1")->geometry(), QRect(160, 10, 36, 21));
+        // At its opening size a typical title shows whole.
+        form.AddBookmark(LoadedTab(true, "vid1",
+                                   "How to build a small wooden rowing boat in one "
+                                   "weekend - the full build"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(RowsShowWhole(List(form)));
         form.resize(500, 300);
         form.show();
         QTRY_COMPARE(List(form)->geometry(), QRect(0, 48, 500, 252));

@@ -14,6 +14,7 @@
 using namespace kivo;
 using kivo::test::FakeTabHost;
 using kivo::test::Rows;
+using kivo::test::RowsShowWhole;
 using kivo::test::Selected;
 
 class TestClosedTabs : public QObject {
@@ -182,8 +183,14 @@ private slots:
         TForm11 form(&host);
         QCOMPARE(form.windowTitle(), QString("Closed tabs"));
         QCOMPARE(form.objectName(), QString("Form11"));
-        QCOMPARE(form.geometry(), QRect(268, 207, 343, 240));
+        QCOMPARE(form.pos(), QPoint(268, 207));
         QCOMPARE(form.findChild<QCheckBox*>("CheckBox1")->text(), QString("IN"));
+        // At its opening size a typical title shows whole.
+        form.AddClosedTab("How to build a small wooden rowing boat in one weekend - the full build",
+                          "vid1", true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(RowsShowWhole(form.findChild<QListWidget*>("ListBox1")));
         form.resize(500, 300);
         form.show();
         QTRY_COMPARE(form.findChild<QListWidget*>("ListBox1")->geometry(), QRect(0, 40, 500, 260));

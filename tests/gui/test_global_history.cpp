@@ -21,6 +21,7 @@ using kivo::test::FakeDialogs;
 using kivo::test::FakeTabHost;
 using kivo::test::Rows;
 using kivo::test::RowsWithoutTimes;
+using kivo::test::RowsShowWhole;
 using kivo::test::Selected;
 
 namespace {
@@ -440,10 +441,16 @@ private slots:
         TForm10 form(&host);
         QCOMPARE(form.objectName(), QString("Form10"));
         QCOMPARE(form.windowTitle(), QString("History"));
-        QCOMPARE(form.size(), QSize(433, 240));
         QCOMPARE(form.findChild<QPushButton*>("Button3")->text(), QString("Clear"));
         QCOMPARE(form.findChild<QPushButton*>("Button3")->geometry(), QRect(352, 8, 75, 25));
         QCOMPARE(form.findChild<QLineEdit*>("Edit1")->geometry().topLeft(), QPoint(56, 6));
+        // At its opening size a typical title shows whole.
+        form.AddGlobalHistory(
+            "How to build a small wooden rowing boat in one weekend - the full build", "vid1",
+            true);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(RowsShowWhole(List(form)));
         form.resize(600, 400);
         form.show();
         QTRY_COMPARE(List(form)->geometry(), QRect(0, 40, 600, 360));

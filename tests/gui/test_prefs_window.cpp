@@ -1,3 +1,4 @@
+#include "gui/escape_closes.h"
 #include "gui/prefs_window.h"
 #include "model/settings.h"
 #include "model/statefile.h"
@@ -32,18 +33,15 @@ QString ConfigPath() {
     return ConfigDir() + "config";
 }
 
-// Names the windows in the order they were raised.
-class RaiseLog : public QObject {
-public:
-    QStringList raised;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ZOrderChange)
-            raised << watched->objectName();
-        return false;
-    }
-};
+// Settings that pass every check, their cache folder dir.
+SettingsValues Usable(const QTemporaryDir& dir) {
+    SettingsValues v;
+    v.tmp = (dir.path() + "/").toStdString();
+    v.cmd = "/usr/bin/mpv {URL}";
+    v.ydl = "/usr/bin/yt-dlp -o {TARGET} {URL}";
+    v.edl = "/usr/bin/wget -O {TARGET} {URL}";
+    return v;
+}
 
 } // namespace
 
@@ -117,56 +115,219 @@ private slots:
         TForm3 w;
         QCOMPARE(w.objectName(), QString("Form3"));
         QCOMPARE(w.windowTitle(), QString("Prefs"));
-        QCOMPARE(w.size(), QSize(377, 282));
+        QCOMPARE(w.width(), 377);
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.CMD->geometry().topLeft(), QPoint(48, 41));
         QCOMPARE(w.Button1->text(), QString("OK"));
         QCOMPARE(w.Button2->text(), QString("Empty cache"));
+        QCOMPARE(w.Button3->text(), QString("Cancel"));
+        QCOMPARE(w.Button3->objectName(), QString("Button3"));
         QCOMPARE(w.UEDL->text(), QString("Use ext. downloader"));
         // The suggestions switch says what it sends, inside the window.
         QVERIFY(w.Suggest->isChecked());
         QVERIFY(w.Label13->text().contains("to the site"));
-        for (QWidget* x : {static_cast<QWidget*>(w.Suggest), static_cast<QWidget*>(w.Label13)})
-            QVERIFY(w.rect().contains(x->geometry()));
-        for (QLabel* l : {w.Label4, w.Label5, w.Label6, w.Label7})
+        // Every control inside the window and over no other; OK and Cancel under the rest, at
+        // the right.
+        const QList<QWidget*> controls = w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* x : controls) {
+            if (x->isHidden())
+                continue;
+            QVERIFY2(w.rect().contains(x->geometry()), qPrintable(x->objectName()));
+            for (QWidget* y : controls)
+                QVERIFY2(x == y || y->isHidden() || !x->geometry().intersects(y->geometry()),
+                         qPrintable(x->objectName() + " " + y->objectName()));
+            if (x != w.Button1 && x != w.Button3)
+                QVERIFY2(x->geometry().bottom() < w.Button1->y(), qPrintable(x->objectName()));
+        }
+        QCOMPARE(w.Button1->y(), w.Button3->y());
+        QVERIFY(w.Button1->x() < w.Button3->x());
+        QCOMPARE(w.Button3->geometry().right(), w.EDL->geometry().right());
+        for (QLabel* l : {w.Label4, w.Label5, w.Label6, w.Label7, w.TMPProblem, w.CMDProblem,
+                          w.YDLProblem, w.EDLProblem, w.QUALITYProblem})
             QVERIFY(l->isHidden());
         // Failures are said in red, successes in the window's own colour.
-        for (QLabel* l : {w.Label4, w.Label5, w.Label11})
+        for (QLabel* l : {w.Label4, w.Label5, w.Label11, w.TMPProblem, w.CMDProblem, w.YDLProblem,
+                          w.EDLProblem, w.QUALITYProblem})
             QCOMPARE(l->palette().color(QPalette::WindowText), QColor(Qt::red));
         for (QLabel* l : {w.Label6, w.Label7})
             QVERIFY(l->palette().color(QPalette::WindowText) != QColor(Qt::red));
     }
 
-    void editsReachStoreAtOnce() {
-        TForm3 w;
+    // Edits stay in the window until OK: the players and loads keep the settings in use.
+    void editsWaitForOk() {
+        QTemporaryDir cache;
+        SettingsStore::instance().set(Usable(cache));
+        const SettingsValues before = SettingsStore::instance().get();
+        TForm3 w(TForm3::ConfigRead::Done);
+        w.show();
         w.UEDL->setChecked(true);
-        QVERIFY(SettingsStore::instance().useExtDownloader());
-        w.UEDL->setChecked(false);
-        QVERIFY(!SettingsStore::instance().useExtDownloader());
         w.Suggest->setChecked(false);
-        QVERIFY(!SettingsStore::instance().suggestions());
-        w.Suggest->setChecked(true);
-        QVERIFY(SettingsStore::instance().suggestions());
-        QTest::keyClicks(w.CMD, "x");
-        QCOMPARE(SettingsStore::instance().cmd(),
-                 std::string("/usr/bin/mpv --ytdl-format={FORMAT} {URL}x"));
-        w.TMP->setText("/elsewhere/");
-        QCOMPARE(SettingsStore::instance().tmp(), std::string("/elsewhere/"));
-        // Nothing was saved by editing.
+        w.QUALITY->setCurrentText("720");
+        w.SOUND->setChecked(true);
+        QTest::keyClicks(w.CMD, " --fs");
+        w.TMP->setText(cache.filePath("elsewhere"));
+        QVERIFY(SettingsStore::instance().get() == before);
         QVERIFY(!QFile::exists(ConfigPath()));
+
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        const SettingsValues after = SettingsStore::instance().get();
+        QVERIFY(after.use_ext_downloader);
+        QVERIFY(!after.suggestions);
+        QCOMPARE(after.quality, 720);
+        QVERIFY(after.sound_only);
+        QCOMPARE(after.cmd, std::string("/usr/bin/mpv {URL} --fs"));
+        QCOMPARE(after.tmp, cache.filePath("elsewhere/").toStdString());
+        QCOMPARE(ReadFile(ConfigPath()), QByteArray::fromStdString(FormatConfig(after)));
     }
 
-    // Quality and sound only reach the store as they are chosen, are saved with the other
-    // settings, and a fresh window shows them from the file.
+    // Enter in any field is OK.
+    void enterInAFieldSaves_data() {
+        QTest::addColumn<QString>("field");
+        for (const char* name : {"TMP", "CMD", "YDL", "EDL"})
+            QTest::newRow(name) << name;
+    }
+    void enterInAFieldSaves() {
+        QFETCH(QString, field);
+        QTemporaryDir cache;
+        SettingsStore::instance().set(Usable(cache));
+        TForm3 w(TForm3::ConfigRead::Done);
+        w.show();
+        w.SOUND->setChecked(true);
+        auto* edit = w.findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        QVERIFY(SettingsStore::instance().soundOnly());
+        QVERIFY(QFile::exists(ConfigPath()));
+    }
+
+    // Cancel, Escape and the window's close box drop the edits: nothing reaches the store or
+    // the file, and the window opens again with the values in use.
+    void closingWithoutOkDropsEdits_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape in a field") << "escape";
+        QTest::newRow("Escape in a field after a refused OK") << "refused";
+        QTest::newRow("close box") << "close";
+    }
+    void closingWithoutOkDropsEdits() {
+        QFETCH(QString, how);
+        QTemporaryDir cache;
+        SettingsStore::instance().set(Usable(cache));
+        const SettingsValues before = SettingsStore::instance().get();
+        TForm3 w(TForm3::ConfigRead::Done);
+        CloseOnEscape(&w);
+        w.show();
+        const QSize normal = w.size();
+        w.CMD->setText("mpv");
+        w.YDL->setText("/bin/dl {URL}");
+        w.UEDL->setChecked(true);
+        w.QUALITY->setCurrentText("480");
+        w.Suggest->setChecked(false);
+        if (how == "cancel") {
+            QTest::mouseClick(w.Button3, Qt::LeftButton);
+        } else if (how == "close") {
+            QVERIFY(w.close());
+        } else {
+            if (how == "refused") {
+                w.Button1Click();
+                QVERIFY(w.isVisible());
+                QVERIFY(!w.CMDProblem->isHidden());
+            }
+            QTest::keyClick(w.YDL, Qt::Key_Escape);
+        }
+        QVERIFY(!w.isVisible());
+        QVERIFY(SettingsStore::instance().get() == before);
+        QVERIFY(!QFile::exists(ConfigPath()));
+
+        w.show();
+        QCOMPARE(w.CMD->text(), QString::fromStdString(before.cmd));
+        QCOMPARE(w.YDL->text(), QString::fromStdString(before.ydl));
+        QVERIFY(!w.UEDL->isChecked());
+        QCOMPARE(w.QUALITY->currentText(), QString("best"));
+        QVERIFY(w.Suggest->isChecked());
+        QVERIFY(w.CMDProblem->isHidden());
+        QCOMPARE(w.size(), normal);
+    }
+
+    // A field that cannot work keeps the window open with the reason beside it, in red, and
+    // saves nothing; put right, OK saves and closes.
+    void wrongFieldKeepsTheWindowOpen_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("uedl");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("player without {URL}") << "CMD"
+                                              << "mpv --fs" << false << "has no {URL}";
+        QTest::newRow("downloader without {URL}")
+            << "YDL"
+            << "yt-dlp -o {TARGET}" << false << "has no {URL}";
+        QTest::newRow("page downloader without {TARGET}")
+            << "EDL"
+            << "/usr/bin/curl {URL}" << true << "has no {TARGET}";
+        QTest::newRow("page downloader from PATH")
+            << "EDL"
+            << "wget -O {TARGET} {URL}" << true << "needs the program's full path first";
+        QTest::newRow("cache folder not set") << "TMP"
+                                              << "" << false << "not set";
+        QTest::newRow("cache folder relative")
+            << "TMP"
+            << "cache" << false << "needs a full path, starting with /";
+    }
+    void wrongFieldKeepsTheWindowOpen() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, uedl);
+        QFETCH(QString, reason);
+        QTemporaryDir cache;
+        SettingsStore::instance().set(Usable(cache));
+        const SettingsValues before = SettingsStore::instance().get();
+        TForm3 w(TForm3::ConfigRead::Done);
+        w.show();
+        auto* edit = w.findChild<QLineEdit*>(field);
+        auto* beside = w.findChild<QLabel*>(field + "Problem");
+        QVERIFY(edit && beside);
+        const QString good = edit->text();
+        edit->setText(text);
+        w.UEDL->setChecked(uedl);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+
+        QVERIFY(w.isVisible());
+        QCOMPARE(beside->text(), reason);
+        QVERIFY(!beside->isHidden());
+        // Right of its field, on its line, inside the grown window.
+        QVERIFY(beside->x() > edit->geometry().right());
+        QVERIFY(beside->geometry().top() < edit->geometry().bottom());
+        QVERIFY(beside->geometry().bottom() > edit->geometry().top());
+        QVERIFY(w.rect().contains(beside->geometry()));
+        QVERIFY(w.rect().contains(w.Button3->geometry()));
+        for (QLabel* other : w.findChildren<QLabel*>(QRegularExpression("Problem$")))
+            QCOMPARE(other->isHidden(), other != beside);
+        QVERIFY(w.Label6->isHidden());
+        QVERIFY(SettingsStore::instance().get() == before);
+        QVERIFY(!QFile::exists(ConfigPath()));
+
+        edit->setText(good);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(QFile::exists(ConfigPath()));
+        QCOMPARE(SettingsStore::instance().useExtDownloader(), uedl);
+    }
+
+    // Quality and sound only reach the store when saved with the other settings, and a fresh
+    // window shows them from the file.
     void qualityAndSoundOnlyRoundTrip() {
+        QTemporaryDir cache;
+        SettingsStore::instance().set(Usable(cache));
         {
-            TForm3 w;
+            TForm3 w(TForm3::ConfigRead::Done);
             QCOMPARE(w.QUALITY->currentText(), QString("best"));
             w.QUALITY->setCurrentText("1440");
             w.SOUND->setChecked(true);
+            QVERIFY(w.Save());
             QCOMPARE(SettingsStore::instance().quality(), 1440);
             QVERIFY(SettingsStore::instance().soundOnly());
-            QVERIFY(w.Save());
         }
         // Quality, sound only, then the suggestions switch.
         QVERIFY(ReadFile(ConfigPath()).endsWith("\n1440\n1\n1\n"));
@@ -180,12 +341,14 @@ private slots:
     void saveAppendsSlashAndWritesEveryLine() {
         QTemporaryDir cache;
         TForm3 w;
+        w.show();
         const QString dir = cache.filePath("c");
         w.TMP->setText(dir);
         w.YDL->setText("dl\n{URL}"); // a pasted line break must not shift later fields
         w.UEDL->setChecked(true);
         w.Suggest->setChecked(false);
-        w.Button1Click();
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
         QCOMPARE(w.TMP->text(), dir + "/");
         QCOMPARE(SettingsStore::instance().tmp(), (dir + "/").toStdString());
         QCOMPARE(ReadFile(ConfigPath()),
@@ -197,113 +360,79 @@ private slots:
         TForm3 again;
         QVERIFY(!again.Suggest->isChecked());
         QVERIFY(!SettingsStore::instance().suggestions());
-        QVERIFY(!w.Label6->isHidden());
-        QVERIFY(!w.Label7->isHidden());
-        QVERIFY(w.Label4->isHidden());
-        QVERIFY(w.Label5->isHidden());
         QVERIFY(QFile::exists(dir + "/.test"));
     }
 
-    void unwritableCacheRefusesClose() {
+    void unwritableCacheKeepsTheWindowOpen() {
         QTemporaryDir cache;
+        SettingsStore::instance().set(Usable(cache));
+        const SettingsValues before = SettingsStore::instance().get();
         QWidget main;
-        TForm3 w;
-        w.SetWindows(&main, {});
-        w.TMP->setText(cache.filePath("missing/cache/"));
+        main.show();
+        TForm3 w(TForm3::ConfigRead::Done);
         w.show();
-        QVERIFY(main.isHidden());
-        QVERIFY(!w.close());
+        QVERIFY(main.isVisible());
+        const QSize normal = w.size();
+        w.TMP->setText(cache.filePath("missing/cache/"));
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
         QVERIFY(w.isVisible());
-        QVERIFY(!w.Label6->isHidden());
         QVERIFY(!w.Label5->isHidden());
         QVERIFY(w.Label7->isHidden());
+        // Nothing was saved: the folder in use stays in use.
+        QVERIFY(w.Label6->isHidden());
+        QVERIFY(!QFile::exists(ConfigPath()));
+        QVERIFY(SettingsStore::instance().get() == before);
+        const QString reason = "cannot be created (No such file or directory)";
+        QCOMPARE(w.TMPProblem->text(), reason);
         QCOMPARE(w.Label11->toolTip(), "The cache folder " + cache.filePath("missing/cache/") +
-                                           " is refused: cannot be created (No such file or "
-                                           "directory).");
+                                           " is refused: " + reason + ".");
         QVERIFY(!w.Label11->isHidden());
-        // The window grows by the line that says so.
-        QVERIFY(w.height() > 282);
-        QVERIFY(w.rect().contains(w.Label11->geometry()));
-        QVERIFY(QFile::exists(ConfigPath()));
-        QVERIFY(main.isHidden());
+        // The window grows by the lines that say so, the buttons still under everything.
+        QVERIFY(w.height() > normal.height());
+        QVERIFY(w.width() > normal.width());
+        for (QWidget* x : {static_cast<QWidget*>(w.Label11), static_cast<QWidget*>(w.TMPProblem),
+                           static_cast<QWidget*>(w.Button1), static_cast<QWidget*>(w.Button3)})
+            QVERIFY(w.rect().contains(x->geometry()));
+        QVERIFY(w.Label11->geometry().bottom() < w.Button1->y());
+        QVERIFY(main.isVisible());
 
         w.TMP->setText(cache.filePath("cache"));
-        QVERIFY(w.close());
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QVERIFY(main.isVisible());
+        QCOMPARE(SettingsStore::instance().tmp(), cache.filePath("cache/").toStdString());
+        w.show();
         QVERIFY(w.Label11->isHidden());
-        QCOMPARE(w.size(), QSize(377, 282));
+        QVERIFY(w.TMPProblem->isHidden());
+        QCOMPARE(w.size(), normal);
     }
 
-    void unwritableConfigRefusesClose() {
-        TForm3 w;
+    void unwritableConfigKeepsTheWindowOpen() {
         QTemporaryDir cache;
-        w.TMP->setText(cache.path() + "/");
+        SettingsStore::instance().set(Usable(cache));
+        const SettingsValues before = SettingsStore::instance().get();
+        TForm3 w(TForm3::ConfigRead::Done);
+        w.show();
+        w.SOUND->setChecked(true);
         // A file where the configuration directory should be.
         QVERIFY(QDir(ConfigDir()).removeRecursively());
         WriteFile(home_.filePath(".kivo"), "x");
-        w.show();
-        const bool closed = w.close();
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        const bool open = w.isVisible();
         const bool label4 = !w.Label4->isHidden();
         const bool label6 = !w.Label6->isHidden();
-        const bool cache_tested = !w.Label5->isHidden() || !w.Label7->isHidden();
+        const bool cache_ok = !w.Label7->isHidden();
         QFile::remove(home_.filePath(".kivo"));
         QVERIFY(EnsureConfigDir());
-        QVERIFY(!closed);
+        QVERIFY(open);
         QVERIFY(label4);
         QVERIFY(!label6);
-        QVERIFY(!cache_tested);
-        QVERIFY(w.close());
-    }
-
-    void openHidesWindowsAndCloseRestoresThem() {
-        QTemporaryDir cache;
-        QWidget main;
-        std::array<QWidget, 6> others;
-        main.show();
-        others[1].show();
-        others[3].show();
-        TForm3 w;
-        w.TMP->setText(cache.path() + "/");
-        w.SetWindows(&main, {&others[0], &others[1], &others[2], &others[3], &others[4], nullptr});
-        w.show();
-        QVERIFY(main.isHidden());
-        for (auto& o : others)
-            QVERIFY(o.isHidden());
-        QVERIFY(w.close());
-        QVERIFY(main.isVisible());
-        QVERIFY(others[1].isVisible());
-        QVERIFY(others[3].isVisible());
-        QVERIFY(others[0].isHidden());
-        QVERIFY(others[2].isHidden());
-        QVERIFY(others[4].isHidden());
-        QVERIFY(others[5].isHidden());
-    }
-
-    void closeBringsRestoredWindowsAboveTheMainWindow() {
-        QTemporaryDir cache;
-        QWidget main;
-        std::array<QWidget, 6> others;
-        main.setObjectName("main");
-        others[1].setObjectName("list");
-        others[3].setObjectName("playlist");
-        main.show();
-        others[1].show();
-        others[3].show();
-        TForm3 w;
-        w.TMP->setText(cache.path() + "/");
-        w.SetWindows(&main, {&others[0], &others[1], &others[2], &others[3], &others[4], nullptr});
-        w.show();
-
-        // Every raise of a window is a change of its stacking order.
-        RaiseLog log;
-        main.installEventFilter(&log);
-        for (auto& o : others)
-            o.installEventFilter(&log);
-        QVERIFY(w.close());
-        // The main window comes to the front first, so the windows shown after it are not
-        // left behind it.
-        QCOMPARE(log.raised, (QStringList{"main", "list", "playlist"}));
+        QVERIFY(cache_ok);
+        // Not in use either, as it was not saved.
+        QVERIFY(SettingsStore::instance().get() == before);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QVERIFY(SettingsStore::instance().soundOnly());
     }
 
     void openShowsCacheSize() {
@@ -311,8 +440,8 @@ private slots:
         WriteFile(cache.filePath("page"), QByteArray(1536, 'p'));
         QVERIFY(QDir(cache.path()).mkdir("sub"));
         WriteFile(cache.filePath("sub/x"), QByteArray(4096, 'x'));
-        TForm3 w;
-        w.TMP->setText(cache.path() + "/");
+        SettingsStore::instance().setTmp((cache.path() + "/").toStdString());
+        TForm3 w(TForm3::ConfigRead::Done);
         w.show();
         QCOMPARE(w.Label9->text(), QString("1.5 KiB"));
         w.close();
@@ -325,15 +454,20 @@ private slots:
         WriteFile(cache.filePath(".hidden"), "h");
         QVERIFY(QDir(cache.path()).mkdir("sub"));
         WriteFile(cache.filePath("sub/x"), "x");
-        TForm3 w;
-        w.TMP->setText(cache.path() + "/");
+        SettingsStore::instance().setTmp((cache.path() + "/").toStdString());
+        TForm3 w(TForm3::ConfigRead::Done);
         w.show();
+        // The folder in use is emptied, not one typed and not saved.
+        QTemporaryDir typed;
+        WriteFile(typed.filePath("page"), "p");
+        w.TMP->setText(typed.path() + "/");
         w.Button2Click();
         QCOMPARE(dialogs.messages, QStringList{"Cache emptied."});
         QCOMPARE(w.Label9->text(), QString("0 B"));
         QVERIFY(!w.Label7->isHidden());
         QCOMPARE(QDir(cache.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
         QVERIFY(QFile::exists(cache.filePath("sub/x")));
+        QVERIFY(QFile::exists(typed.filePath("page")));
         w.close();
     }
 
@@ -343,8 +477,8 @@ private slots:
         WriteFile(cache.filePath("page"), "p");
         // Writable by everyone: not a directory the cache may use.
         QVERIFY(QFile::setPermissions(cache.path(), QFileDevice::Permissions(0x7777)));
-        TForm3 w;
-        w.TMP->setText(cache.path() + "/");
+        SettingsStore::instance().setTmp((cache.path() + "/").toStdString());
+        TForm3 w(TForm3::ConfigRead::Done);
         w.Button2Click();
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!w.Label5->isHidden());

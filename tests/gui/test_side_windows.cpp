@@ -3,6 +3,7 @@
 #include "gui/download_window.h"
 #include "gui/form1.h"
 #include "gui/list_window.h"
+#include "support/list_rows.h"
 #include "tools/download_log.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,10 +94,29 @@ private slots:
         QCOMPARE(list_->CheckBox1->text(), QString("IN"));
         QCOMPARE(list_->Button1->text(), QString("<"));
         QCOMPARE(list_->Button2->text(), QString(">"));
-        QCOMPARE(list_->ListBox1->geometry(), QRect(0, 40, 320, 200));
+        QCOMPARE(list_->ListBox1->geometry(), QRect(0, 40, list_->width(), list_->height() - 40));
         QVERIFY(ShowList());
         list_->resize(500, 400);
         QTRY_COMPARE(list_->ListBox1->geometry(), QRect(0, 40, 500, 360));
+    }
+
+    // At its opening size the list shows a line of a typical title whole, with a scroll bar
+    // beside it as a long list has.
+    void typicalTitleShowsWhole() {
+        tab_.playlist.clear();
+        for (int i = 0; i < 57; ++i)
+            tab_.playlist.push_back({"vid" + std::to_string(i), "Riverside Woodworking Studio",
+                                     "How to build a small wooden rowing boat in one weekend"});
+        tab_.playlist_pos = 11;
+        list_->RefillList(tab_);
+        QVERIFY(ShowList());
+        const QListWidget* rows = list_->ListBox1;
+        QCOMPARE(rows->item(11)->text(),
+                 QString("12/57: Riverside Woodworking Studio :: How to build a small wooden "
+                         "rowing boat in one weekend"));
+        QVERIFY(rows->verticalScrollBar()->isVisible());
+        QVERIFY(test::RowsShowWhole(rows));
+        QVERIFY(!rows->horizontalScrollBar()->isVisible());
     }
 
     void refillShowsPlaylist() {

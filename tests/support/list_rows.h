@@ -1,5 +1,5 @@
 #pragma once
-// What a list box shows: its row texts and its selected row.
+// What a list box shows: its row texts, whether they show whole, and its selected row.
 
 #include <QListWidget>
 #include <QRegularExpression>
@@ -31,6 +31,11 @@ inline QStringList RowsWithoutTimes(const QListWidget* list, int* times = nullpt
     if (times)
         *times = found;
     return rows;
+}
+
+// Whether every row shows whole, none cut at the list's right edge.
+inline bool RowsShowWhole(const QListWidget* list) {
+    return list->sizeHintForColumn(0) <= list->viewport()->width();
 }
 
 // -1 when no row is selected.
