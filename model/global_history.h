@@ -38,6 +38,7 @@ public:
     // Replaces the file atomically. The entries in memory stay as they are either way.
     StateWrite Save() { return guard_.Write(FilePath(), Content()); }
     StateFileGuard& guard() { return guard_; }
+    std::optional<UnreadFile> Unread() const { return guard_.Unread(FilePath()); }
 
     const std::vector<ghevent>& entries() const { return entries_; }
     int count() const { return static_cast<int>(entries_.size()); }

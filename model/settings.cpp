@@ -148,6 +148,7 @@ bool ReadWhole(const std::vector<std::string>& lines) {
 
 void LoadSettingsFromConfigFile() {
     const QString path = ConfigDir() + "config";
+    ConfigGuard() = StateFileGuard(); // what an earlier read said no longer holds
     auto data = ReadWholeFile(path);
     SettingsValues values;
     if (data) {
@@ -156,9 +157,13 @@ void LoadSettingsFromConfigFile() {
         if (!ReadWhole(lines))
             ConfigGuard().MarkUnread();
     } else if (QFile::exists(path)) {
-        ConfigGuard().MarkUnread();
+        ConfigGuard().MarkUnread(false);
     }
     SettingsStore::instance().set(values);
+}
+
+std::optional<UnreadFile> UnreadConfigFile() {
+    return ConfigGuard().Unread(ConfigDir() + "config");
 }
 
 StateWrite SaveSettingsToConfigFile() {

@@ -69,5 +69,7 @@ std::string FormatConfig(const SettingsValues& values);
 void LoadSettingsFromConfigFile();
 // Writes the store to <config dir>/config, creating the folder.
 StateWrite SaveSettingsToConfigFile();
+// The config file when it did not read whole.
+std::optional<UnreadFile> UnreadConfigFile();
 
 } // namespace kivo
