@@ -1,5 +1,6 @@
 #include "app/app_windows.h"
 
+#include "gui/save_notice.h"
 #include "model/custom_playlist.h"
 #include "model/layout.h"
 #include "model/settings.h"
@@ -122,9 +123,32 @@ bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
         form1.removeEventFilter(this);
         // After the paint has reached the screen.
         QMetaObject::invokeMethod(
-            this, [this] { side(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                side();
+                ReportStateFiles();
+            },
+            Qt::QueuedConnection);
     }
     return false;
+}
+
+void AppWindows::ReportStateFiles() {
+    // A window closed meanwhile says nothing more.
+    if (!form1.isVisible())
+        return;
+    std::vector<UnreadFile> files;
+    const auto add = [&files](const std::optional<UnreadFile>& file) {
+        if (file)
+            files.push_back(*file);
+    };
+    add(UnreadConfigFile());
+    for (const UnreadFile& file : form1.model().UnreadSessionFiles())
+        add(file);
+    add(form4().bookmarks().Unread());
+    add(form10().history().Unread());
+    add(custom_playlist().UnreadDefault());
+    ReportUnreadFiles(&form1, files);
 }
 
 QWidget& AppWindows::WindowFor(SideWindow window) {

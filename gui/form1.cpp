@@ -466,7 +466,6 @@ void TForm1::ConnectModel() {
         QTimer::singleShot(0, this, [this, text] { dialogs().Message(this, text); });
     });
     connect(m, &TabModel::sessionSaved, this, [this](const SessionSave& save) {
-        ReportKept(this, SessionFilePath(), save.kept_as);
         session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
     });
 }

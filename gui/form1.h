@@ -129,7 +129,8 @@ public:
     void CloseAllTabs();
     void ScrollItemsTo(int p);
 
-    // Restores the session (first show only) and saves it with the playlist at close.
+    // Restores the session (first show only) and saves it with the playlist at close. The close
+    // shows no message: what fails then is written to stderr.
     void FormShow();
     void FormClose();
 

@@ -1,11 +1,10 @@
 // Restoring the tabs of the last run and saving them at shut-down.
 
 #include "gui/buttontablist.h"
-#include "gui/dialogs.h"
 #include "gui/form1.h"
-#include "model/custom_playlist.h"
 
 #include <QDateTime>
+#include <QtGlobal>
 
 namespace kivo {
 
@@ -18,10 +17,10 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FormShow() {
+    // Files that did not read whole are reported at the start together with the other state
+    // files (UnreadSessionFiles), not here.
     const SessionFileRead file = model_.ReadSessionFile();
-    if (file.status == SessionFileRead::Unreadable) {
-        dialogs().Message(this, "Cannot open session file.");
-    } else if (file.status == SessionFileRead::Read) {
+    if (file.status == SessionFileRead::Read) {
         if (file.session.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         model_.RestoreSession(file.session);
@@ -44,19 +43,17 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 void TForm1::FormClose() {
     model_.StopAll();
+    // No message box here: it would hold the close, and a logout's SIGTERM with it, until
+    // someone answered it.
     const SessionSave save = model_.SaveSession();
-    ReportKept(this, SessionFilePath(), save.kept_as);
     if (save.result == SessionSaveResult::NoConfigDir) {
-        dialogs().Message(this, "Cannot save session and playlist.");
+        qWarning("Cannot save session and playlist.");
         return;
     }
-    session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
-    if (!hooks.SaveDefaultPlaylist)
-        return;
-    const StateWrite playlist = hooks.SaveDefaultPlaylist();
-    ReportKept(this, CustomPlaylist::DefaultPath(), playlist.kept_as);
-    if (!playlist.written)
-        dialogs().Message(this, "Cannot save playlist.");
+    if (save.result != SessionSaveResult::Saved)
+        qWarning("Cannot save session.");
+    if (hooks.SaveDefaultPlaylist && !hooks.SaveDefaultPlaylist().written)
+        qWarning("Cannot save playlist.");
 }
 
 } // namespace kivo

@@ -3,7 +3,6 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
-#include "gui/save_notice.h"
 #include "model/play_format.h"
 #include "model/settings.h"
 #include "model/statefile.h"
@@ -201,7 +200,6 @@ bool TForm3::Save() {
         TMP->setText(tmp);
 
     const StateWrite write = SaveSettingsToConfigFile();
-    ReportKept(this, ConfigDir() + "config", write.kept_as);
     if (!write.written) {
         Label4->show();
         return false;

@@ -112,6 +112,8 @@ public:
     void SetSessionSaveDelay(int ms) { session_timer_.setInterval(ms); }
     int SessionSaveDelay() const { return session_timer_.interval(); }
     SessionFileRead ReadSessionFile() { return session_file_.Read(); }
+    // The session files that did not read whole.
+    std::vector<UnreadFile> UnreadSessionFiles() const { return session_file_.Unread(); }
     // Writes the file now; maximized comes from the window.
     SessionSave SaveSession();
     std::function<bool()> window_maximized;

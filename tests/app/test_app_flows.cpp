@@ -156,10 +156,11 @@ private slots:
         custom_playlist() = CustomPlaylist();
     }
 
+    // What the close could not save goes to stderr: a message box would hold the close.
     void closeSavesOrReports_data() {
         QTest::addColumn<QStringList>("blocked");
         QTest::addColumn<bool>("noConfigDir");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<bool>("sessionSaved");
         QTest::addColumn<bool>("playlistSaved");
         QTest::newRow("both saved") << QStringList{} << false << QStringList{} << true << true;
@@ -177,7 +178,7 @@ private slots:
     void closeSavesOrReports() {
         QFETCH(QStringList, blocked);
         QFETCH(bool, noConfigDir);
-        QFETCH(QStringList, messages);
+        QFETCH(QStringList, warnings);
         QFETCH(bool, sessionSaved);
         QFETCH(bool, playlistSaved);
 
@@ -199,8 +200,12 @@ private slots:
             QVERIFY(test::WriteBytes(ConfigDir().chopped(1), "in the way"));
         }
 
+        const QStringList before = dialogs->messages;
+        for (const QString& warning : warnings)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QTest::failOnWarning(QRegularExpression("^Cannot save"));
         QVERIFY(main().close());
-        QCOMPARE(dialogs->messages, messages);
+        QCOMPARE(dialogs->messages, before);
         QCOMPARE(closedCalls, 1);
         if (noConfigDir) {
             QCOMPARE(test::ReadBytes(ConfigDir().chopped(1)), QByteArray("in the way"));
@@ -214,10 +219,16 @@ private slots:
             QCOMPARE(StateFile("playlist"), QString("; KIVO playlist\nVideo one\nvid1\n"));
     }
 
+    // Said once the side windows have read their files, with where it will be kept.
     void unopenableSessionRestoresNothing() {
         QVERIFY(QDir().mkpath(ConfigDir() + "session"));
         startApp();
-        QCOMPARE(dialogs->messages, QStringList{"Cannot open session file."});
+        QTRY_COMPARE(dialogs->messages.size(), 1);
+        const std::vector<UnreadFile> unread = main().model().UnreadSessionFiles();
+        QCOMPARE(unread.size(), std::size_t(1));
+        QCOMPARE(dialogs->messages.first(), "Could not open " + ConfigDir() +
+                                                "session; it will be kept as " + unread[0].kept_as +
+                                                " before that file is written again.");
         QCOMPARE(tabCount(), 0);
         QVERIFY(!main().search->isVisible());
     }

@@ -40,6 +40,12 @@ private slots:
         QCOMPARE(form.tabs().count(), 2);
         QCOMPARE(form.tabs().TabIndex(), 0);
         QVERIFY(form.isMaximized() || form.windowState() & Qt::WindowMaximized);
+        // The last kind line has no address: the file did not read whole. Where it will be kept
+        // is known before anything is written.
+        const std::vector<UnreadFile> unread = form.model().UnreadSessionFiles();
+        QCOMPARE(unread.size(), std::size_t(1));
+        QCOMPARE(unread[0].path, SessionFilePath());
+        QVERIFY(unread[0].opened && !unread[0].moved);
         QCOMPARE(form.model().tab(0).search_text, std::string("a b!"));
         QCOMPARE(form.model().tab(0).list_url, listing);
         QCOMPARE(form.model().tab(1).video_code, std::string("abc&list=PL1"));
@@ -58,13 +64,14 @@ private slots:
         QCOMPARE(lines[4], std::string("abc&list=PL1"));
         QCOMPARE(lines[5], std::string("0"));
         QCOMPARE(lines[6], std::string(""));
-        // The last kind line had no address: the file did not read whole, so it was kept.
+        // It was kept where it was said it would be, and the close said nothing.
         const QStringList aside = QDir(ConfigDir()).entryList({"session.unreadable-*"});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(test::ReadBytes(ConfigDir() + aside.first()), QByteArray::fromStdString(session));
-        QCOMPARE(dialogs.messages,
-                 QStringList{"Could not read all of " + ConfigDir() + "session; it was kept as " +
-                             ConfigDir() + aside.first() + "."});
+        QCOMPARE(ConfigDir() + aside.first(), unread[0].kept_as);
+        QCOMPARE(test::ReadBytes(unread[0].kept_as), QByteArray::fromStdString(session));
+        QCOMPARE(form.model().UnreadSessionFiles(),
+                 (std::vector<UnreadFile>{{SessionFilePath(), unread[0].kept_as, true, true}}));
+        QCOMPARE(dialogs.messages, QStringList{});
         QVERIFY(QFile::remove(ConfigDir() + aside.first()));
     }
 
@@ -120,7 +127,9 @@ private slots:
         QTRY_COMPARE(dialogs.messages, QStringList{"Cannot save session."});
         form.model().NewTab(false, true);
         form.model().NewTab(false, true);
-        form.FormClose(); // fails again, and says nothing new
+        // Fails again: the close says so on stderr, and shows nothing.
+        QTest::ignoreMessage(QtWarningMsg, "Cannot save session.");
+        form.FormClose();
         QCOMPARE(dialogs.messages, QStringList{"Cannot save session."});
         // Once it works again, a new failure is new.
         QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
