@@ -52,9 +52,8 @@ AppWindows::AppWindows(std::function<void()> closed) {
     h.AddGlobalHistory = [this](const std::string& title, const std::string& url, bool is_video) {
         form10().AddGlobalHistory(title, url, is_video);
     };
-    h.AddClosedTab = [this](const std::string& title, const std::string& url, bool is_video) {
-        form11().AddClosedTab(title, url, is_video);
-    };
+    h.AddClosedTab = [this](const std::string& title, const std::string& url, bool is_video,
+                            int index) { form11().AddClosedTab(title, url, is_video, index); };
     h.ReopenClosedTab = [this](int row) { form11().ReopenClosedTab(row); };
     h.AddBookmark = [this](bm_entry entry) { form4().AddBookmark(std::move(entry)); };
     h.AddToPlaylist = [this](const std::string& code, const std::string& title) {

@@ -418,6 +418,15 @@ void TForm1::ConnectModel() {
     });
     connect(m, &TabModel::tabsSwapped, this,
             [this](int a, int b) { SyncStrip([&] { tabs_->SwapCaptions(a, b); }); });
+    connect(m, &TabModel::tabMoved, this, [this, caption] {
+        QStringList captions;
+        for (int i = 0; i < model_.count(); ++i)
+            captions << caption(i);
+        // The moved tab is shown where it went, not at the end of the strip.
+        view_.scroll_strip_to_end = false;
+        SyncStrip([&] { tabs_->SetTabs(captions); });
+        ScrollStripToCurrent();
+    });
     connect(m, &TabModel::currentChanged, this, [this] {
         SyncStrip([] {});
         ShowCurrentTab();
@@ -455,9 +464,9 @@ void TForm1::ConnectModel() {
                     hooks.AddGlobalHistory(title, url, is_video);
             });
     connect(m, &TabModel::pageClosed, this,
-            [this](const std::string& title, const std::string& url, bool is_video) {
+            [this](const std::string& title, const std::string& url, bool is_video, int index) {
                 if (hooks.AddClosedTab)
-                    hooks.AddClosedTab(title, url, is_video);
+                    hooks.AddClosedTab(title, url, is_video, index);
             });
     connect(m, &TabModel::cacheProblem, this, [this](const std::string& problem) {
         const QString text =

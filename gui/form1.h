@@ -67,7 +67,7 @@ enum class ItemCommand {
 struct MainHooks {
     std::function<void(const std::string& title, const std::string& url, bool is_video)>
         AddGlobalHistory;
-    std::function<void(const std::string& title, const std::string& url, bool is_video)>
+    std::function<void(const std::string& title, const std::string& url, bool is_video, int index)>
         AddClosedTab;
     std::function<void(int row)> ReopenClosedTab;
     std::function<void(bm_entry)> AddBookmark;
@@ -215,6 +215,8 @@ private:
     void ConnectModel();
     // Changes the strip and gives it the model's current tab again.
     void SyncStrip(const std::function<void()>& change);
+    // Scrolls the strip to the current tab when it is out of sight.
+    void ScrollStripToCurrent();
     void ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, SideWindow>> opens);
     // Copies what the controls show for the current tab onto them.
     void ApplyControls();

@@ -4,7 +4,9 @@
 #include "gui/form1.h"
 
 #include <QDateTime>
+#include <QPushButton>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace kivo {
 
@@ -32,6 +34,13 @@ void TForm1::FormShow() {
     // The feed is fresh enough for a while; a start within it sends nothing.
     if (subs_.RefreshDue(QDateTime::currentSecsSinceEpoch()))
         subs_.Refresh();
+}
+
+void TForm1::ScrollStripToCurrent() {
+    const int current = model_.current();
+    const QPushButton* button = tabs_->TabButton(current);
+    if (button && button->isHidden())
+        tabs_->ScrollTabsTo(std::min(current, tabs_->ScrollMax()));
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -3,10 +3,12 @@
 #include "tabs/tab_model.h"
 
 #include "model/search_filters.h"
+#include "model/session_extra.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
 
 #include <QProcess>
+#include <algorithm>
 
 namespace kivo {
 
@@ -85,9 +87,9 @@ void TabModel::CloseTab(int index) {
     AbortLoadsOf(t.id);
     if (t.done && !t.failed) {
         if (t.is_video)
-            emit pageClosed(t.video_title, t.video_code, true);
+            emit pageClosed(t.video_title, t.video_code, true, index);
         else
-            emit pageClosed(t.page_title, t.list_url, false);
+            emit pageClosed(t.page_title, t.list_url, false, index);
     }
     const std::uint64_t id = t.id;
     const std::uint64_t shown = tabs_[static_cast<std::size_t>(current_)].id;
@@ -123,6 +125,23 @@ void TabModel::MoveCurrent(int delta) {
     emit tabsSwapped(a, b);
     SessionChanged();
     emit currentChanged(current_);
+}
+
+void TabModel::MoveTab(int from, int to) {
+    if (!Valid(from) || !Valid(to) || from == to)
+        return;
+    const int before = current_;
+    const std::uint64_t shown = tab(current_).id;
+    const auto at = [this](int i) { return tabs_.begin() + i; };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+    current_ = IndexOf(shown);
+    emit tabMoved(from, to);
+    SessionChanged();
+    if (current_ != before)
+        emit currentChanged(current_);
 }
 
 void TabModel::DuplicateCurrent() {

@@ -62,6 +62,8 @@ public:
     void CloseAllTabs();
     // Swaps the current tab with its neighbour; it stays current.
     void MoveCurrent(int delta);
+    // The current tab stays current wherever it goes.
+    void MoveTab(int from, int to) override;
     // The current page again, in a new current tab.
     void DuplicateCurrent();
 
@@ -134,6 +136,7 @@ signals:
     void tabsAdded(int first, int count);
     void tabClosed(int index, std::uint64_t id);
     void tabsSwapped(int a, int b);
+    void tabMoved(int from, int to);
     // The current tab changed: another index, or another tab at the same index.
     void currentChanged(int index);
     void captionChanged(int index);
@@ -146,9 +149,9 @@ signals:
     void playerFailed(const PlayerFailure& failure);
     void downloadStarting(int index);
     void downloadOutput(int index, const std::string& chunk);
-    // The global history and the closed tabs are fed by these.
+    // The global history and the closed tabs are fed by these; index is where the tab was.
     void pageLoaded(const std::string& title, const std::string& url, bool is_video);
-    void pageClosed(const std::string& title, const std::string& url, bool is_video);
+    void pageClosed(const std::string& title, const std::string& url, bool is_video, int index);
     // The cache directory refused a page; said once per run.
     void cacheProblem(const std::string& problem);
     void sessionSaved(const SessionSave& save);

@@ -376,19 +376,57 @@ private slots:
         QCOMPARE(rec(0).list_url, SearchURL("cats"));
         QCOMPARE(rec(0).search_text, std::string("cats"));
         QCOMPARE(test::Rows(list), QStringList{"[P] Video one"});
+        // The video was closed as the first tab: it goes back there.
         pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(tabCount(), 2);
-        QCOMPARE(main().CurrentTab(), 1);
-        QCOMPARE(rec(1).video_code, std::string("vid1&list=PL1"));
-        QVERIFY(rec(1).in_playlist);
+        QCOMPARE(main().CurrentTab(), 0);
+        QCOMPARE(rec(0).video_code, std::string("vid1&list=PL1"));
+        QVERIFY(rec(0).in_playlist);
+        QCOMPARE(rec(1).list_url, SearchURL("cats"));
         QCOMPARE(list->count(), 0);
         pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(tabCount(), 2);
 
         QVERIFY(waitLoaded(0));
         QVERIFY(waitLoaded(1));
-        QCOMPARE(main().tabs().caption(1), QString("Video one"));
+        QCOMPARE(main().tabs().caption(0), QString("Video one"));
+        QCOMPARE(main().tabs().caption(1), QString("Cats"));
         QCOMPARE(main().Edit1->text(), QString("Video one"));
+    }
+
+    // A reopened tab goes back to where it was, or to the end when fewer tabs are left.
+    void reopenedTabGoesBackToItsPlace() {
+        startApp();
+        const int cats = searchInNewTab("cats");
+        QVERIFY(waitLoaded(cats));
+        QVERIFY(waitLoaded(openLink("vid1")));
+        QVERIFY(waitLoaded(openLink("quick")));
+        QVERIFY(activateMain());
+        QTest::mouseClick(main().tabs().CloseButton(1), Qt::LeftButton);
+        QCOMPARE(tabCount(), 2);
+        pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tabCount(), 3);
+        QCOMPARE(main().CurrentTab(), 1);
+        QCOMPARE(main().tabs().TabIndex(), 1);
+        QCOMPARE(rec(1).video_code, std::string("vid1"));
+        QCOMPARE(rec(2).video_code, std::string("quick"));
+        QVERIFY(waitLoaded(1));
+        QCOMPARE(main().tabs().caption(0), QString("Cats"));
+        QCOMPARE(main().tabs().caption(1), QString("Video one"));
+        QCOMPARE(main().tabs().caption(2), QString("Quick"));
+
+        // Closed as the third tab and reopened from the Closed tabs window with one tab left.
+        QTest::mouseClick(main().tabs().CloseButton(2), Qt::LeftButton);
+        QTest::mouseClick(main().tabs().CloseButton(0), Qt::LeftButton);
+        QCOMPARE(tabCount(), 1);
+        QTest::mouseClick(main().Button33, Qt::LeftButton); // "XT"
+        QListWidget* list = listOf(&app->form11());
+        QCOMPARE(test::Rows(list), (QStringList{"[S] Cats", "[V] Quick"}));
+        doubleClickRow(list, 1);
+        QCOMPARE(tabCount(), 2);
+        QCOMPARE(main().CurrentTab(), 1);
+        QCOMPARE(rec(1).video_code, std::string("quick"));
+        QCOMPARE(rec(0).video_code, std::string("vid1"));
     }
 
     void openLinkWindowOpensTabs() {

@@ -150,6 +150,7 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(closed.first().at(0).value<std::string>(), std::string("Cats - YouTube"));
         QCOMPARE(closed.first().at(1).value<std::string>(), SearchURL("cats"));
+        QCOMPARE(closed.first().at(3).toInt(), t);
     }
 
     // A channel row has no video: opening it loads the channel's listing, and nothing plays.
@@ -232,6 +233,49 @@ private slots:
         QCOMPARE(restored.count(), 2);
         QCOMPARE(restored.tab(1).search_text, std::string("dogs"));
         QCOMPARE(restored.SessionTabs(), expected);
+    }
+
+    // A tab moved to another index takes its record along; the current tab stays current
+    // wherever it ends up.
+    void moveTab_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("order"); // the old indexes, in their new order
+        QTest::addColumn<int>("nowCurrent");
+        QTest::newRow("current to the front") << 3 << 3 << 0 << QList<int>{3, 0, 1, 2} << 0;
+        QTest::newRow("current to the end") << 0 << 0 << 3 << QList<int>{1, 2, 3, 0} << 3;
+        QTest::newRow("another from before to after it")
+            << 2 << 0 << 3 << QList<int>{1, 2, 3, 0} << 1;
+        QTest::newRow("another from after to before it")
+            << 1 << 3 << 0 << QList<int>{3, 0, 1, 2} << 2;
+        QTest::newRow("another on its own side") << 0 << 3 << 1 << QList<int>{0, 3, 1, 2} << 0;
+        QTest::newRow("to itself: nothing") << 1 << 2 << 2 << QList<int>{0, 1, 2, 3} << 1;
+        QTest::newRow("past the end: nothing") << 1 << 2 << 4 << QList<int>{0, 1, 2, 3} << 1;
+        QTest::newRow("no such tab: nothing") << 1 << -1 << 2 << QList<int>{0, 1, 2, 3} << 1;
+    }
+    void moveTab() {
+        QFETCH(int, current);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, order);
+        QFETCH(int, nowCurrent);
+        std::vector<std::uint64_t> ids;
+        for (int i = 0; i < 4; ++i)
+            ids.push_back(model->tab(model->NewTab(false, false)).id);
+        model->SetCurrent(current);
+        QSignalSpy moved(model.get(), &TabModel::tabMoved);
+        QSignalSpy changed(model.get(), &TabModel::currentChanged);
+        model->MoveTab(from, to);
+        QList<int> got;
+        for (const TAB& t : model->tabs())
+            got << int(std::find(ids.begin(), ids.end(), t.id) - ids.begin());
+        QCOMPARE(got, order);
+        QCOMPARE(model->current(), nowCurrent);
+        QCOMPARE(model->tab(nowCurrent).id, ids[static_cast<std::size_t>(current)]);
+        const bool stayed = order == QList<int>({0, 1, 2, 3});
+        QCOMPARE(moved.count(), stayed ? 0 : 1);
+        QCOMPARE(changed.count(), nowCurrent == current ? 0 : 1);
     }
 
     // A player's end reaches the tab through the process's own signal: no timer runs here.
