@@ -82,6 +82,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         PictureReady(tab, code);
     };
     model_.window_maximized = [this] { return isMaximized(); };
+    model_.window_place = [this] { return NormalPlace(); };
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);

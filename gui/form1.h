@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -217,6 +218,9 @@ private:
     void SyncStrip(const std::function<void()>& change);
     // Scrolls the strip to the current tab when it is out of sight.
     void ScrollStripToCurrent();
+    // Where the window goes when it is not maximized; nullopt while it has no such place.
+    std::optional<Rect> NormalPlace() const;
+    void RestorePlace(const Rect& place);
     void ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, SideWindow>> opens);
     // Copies what the controls show for the current tab onto them.
     void ApplyControls();

@@ -1,10 +1,14 @@
-// Restoring the tabs of the last run and saving them at shut-down.
+// Restoring the tabs of the last run and the window's place, and saving them at shut-down.
 
 #include "gui/buttontablist.h"
 #include "gui/form1.h"
+#include "model/layout.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -23,12 +27,15 @@ void TForm1::FormShow() {
     // files (UnreadSessionFiles), not here.
     const SessionFileRead file = model_.ReadSessionFile();
     if (file.status == SessionFileRead::Read) {
+        if (file.session.extra && file.session.extra->place)
+            RestorePlace(*file.session.extra->place);
         if (file.session.maximized)
             setWindowState(windowState() | Qt::WindowMaximized);
         model_.RestoreSession(file.session);
     }
     ShowCurrentTab();
     tabs_->ScrollTabsTo(0);
+    ScrollStripToCurrent();
     subs_.Load();
     subs_.CountNew();
     // The feed is fresh enough for a while; a start within it sends nothing.
@@ -41,6 +48,32 @@ void TForm1::ScrollStripToCurrent() {
     const QPushButton* button = tabs_->TabButton(current);
     if (button && button->isHidden())
         tabs_->ScrollTabsTo(std::min(current, tabs_->ScrollMax()));
+}
+
+std::optional<Rect> TForm1::NormalPlace() const {
+    // While maximized, the place it had before and goes back to.
+    const QRect r = normalGeometry();
+    if (!r.isValid())
+        return std::nullopt;
+    return Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+void TForm1::RestorePlace(const Rect& place) {
+    // Whole on the screen it was on, or on this window's screen when that one is gone; with
+    // its frame, where the frame is known by now.
+    const QRect saved(place.left, place.top, place.width, place.height);
+    QScreen* screen = QGuiApplication::screenAt(saved.center());
+    if (!screen)
+        screen = this->screen();
+    Rect fitted = place;
+    if (screen) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QRect area = screen->availableGeometry().marginsRemoved(frame);
+        fitted.width = std::min(fitted.width, area.width());
+        fitted.height = std::min(fitted.height, area.height());
+        fitted = FitOnScreen(fitted, {area.x(), area.y(), area.width(), area.height()});
+    }
+    setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

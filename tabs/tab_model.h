@@ -107,18 +107,22 @@ public:
     bool StartDownload(int index, const std::string& code, const std::string& target,
                        StartFailure* failure);
 
-    // Session. Restore opens a tab for every saved one; the file then follows the tabs.
+    // Session. Restore opens a tab for every saved one, each loading only its address, with
+    // the current tab and the histories of the extra file; the files then follow the tabs.
     void RestoreSession(const Session& session);
     std::vector<SessionTab> SessionTabs() const;
+    // The current tab and the histories of the tabs SessionTabs' file restores.
+    SessionExtra SessionExtraState() const;
     // How long after a change of the tabs the session file follows (2 s; tests wait less).
     void SetSessionSaveDelay(int ms) { session_timer_.setInterval(ms); }
     int SessionSaveDelay() const { return session_timer_.interval(); }
     SessionFileRead ReadSessionFile() { return session_file_.Read(); }
     // The session files that did not read whole.
     std::vector<UnreadFile> UnreadSessionFiles() const { return session_file_.Unread(); }
-    // Writes the file now; maximized comes from the window.
+    // Writes the files now; maximized and the place come from the window.
     SessionSave SaveSession();
     std::function<bool()> window_maximized;
+    std::function<std::optional<Rect>()> window_place;
     // Ends every load, player and download (the first step of closing the window); no wait.
     void StopAll();
 

@@ -324,13 +324,14 @@ private slots:
         QVERIFY(app->form1.close());
         QCOMPARE(closed, 1);
         QCOMPARE(dialogs->messages.size(), 1);
-        // What the close writes (the session file and the playlist) was kept as first said.
+        // What the close writes (the session files and the playlist) was kept as first said.
         QVERIFY(QFileInfo(keptAs[1]).isDir());
+        QCOMPARE(test::ReadBytes(keptAs[2]), junk);
         QCOMPARE(test::ReadBytes(keptAs[5]), junk);
-        for (const char* name : {"session", "playlist"})
+        for (const char* name : {"session", "session-extra", "playlist"})
             QVERIFY(QFileInfo(ConfigDir() + name).isFile());
         // The others wait, untouched, for their first save.
-        for (int i : {0, 2, 3, 4}) {
+        for (int i : {0, 3, 4}) {
             QVERIFY(!QFileInfo::exists(keptAs[i]));
             QCOMPARE(test::ReadBytes(ConfigDir() + names[i]), i == 0 ? config : junk);
         }

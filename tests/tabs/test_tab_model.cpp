@@ -1,6 +1,7 @@
 // The tab model without any window: tabs, loads against the local fixture site, the session
 // file that follows the tabs, and the players and downloads of the tabs.
 
+#include "model/session_extra.h"
 #include "model/session_file.h"
 #include "model/settings.h"
 #include "model/site.h"
@@ -276,6 +277,86 @@ private slots:
         const bool stayed = order == QList<int>({0, 1, 2, 3});
         QCOMPARE(moved.count(), stayed ? 0 : 1);
         QCOMPARE(changed.count(), nowCurrent == current ? 0 : 1);
+    }
+
+    // What the session files keep of the tabs: blank tabs are left out as the session file
+    // leaves them out, and the current tab is counted among the others.
+    void sessionExtraState() {
+        model->NewTab(false, false); // blank
+        const int cats = model->NewTab(true, false);
+        model->Search(cats, "cats");
+        QVERIFY(waitLoaded(cats));
+        model->OpenItem(cats, model->tab(cats).items[1], false);
+        QVERIFY(waitLoaded(cats));
+        const int blank = model->NewTab(false, false);
+        model->StartLoad(true, "vid1", model->NewTab(true, false));
+        model->SetCurrent(blank);
+        SessionExtra extra = model->SessionExtraState();
+        QCOMPARE(extra.current, 1); // the blank current tab is not restored: the next one is
+        QCOMPARE(extra.tabs.size(), std::size_t(2));
+        QVERIFY(extra.tabs[0].tab == (SessionTab{true, "vid1"}));
+        QCOMPARE(extra.tabs[0].position, 1);
+        QVERIFY(extra.tabs[0].entries ==
+                (std::vector<SessionTab>{{false, SearchURL("cats")}, {true, "vid1"}}));
+        QVERIFY(extra.tabs[1].tab == (SessionTab{true, "vid1"}));
+        QCOMPARE(extra.tabs[1].position, -1); // still loading: no entry yet
+        model->SetCurrent(cats);
+        QCOMPARE(model->SessionExtraState().current, 0);
+        model->CloseTab(3);
+        model->SetCurrent(2); // blank and last: the last restored tab is current
+        QCOMPARE(model->SessionExtraState().current, 0);
+    }
+
+    // After a restart every tab has its history back and shows the entry it showed, loading
+    // only that page; a tab that was still loading a page goes on to it.
+    void restoredTabsHaveTheirHistory() {
+        site.setBody("/results?q=held", ListingPage("Held", 1));
+        const int a = model->NewTab(true, true);
+        model->Search(a, "cats");
+        QVERIFY(waitLoaded(a));
+        model->OpenItem(a, model->tab(a).items[1], false);
+        QVERIFY(waitLoaded(a));
+        model->NavigateHistory(-1); // back at the listing, the video ahead
+        QVERIFY(waitLoaded(a));
+        const int b = model->NewTab(true, false);
+        model->Search(b, "dogs");
+        QVERIFY(waitLoaded(b));
+        site.hold("/results?q=held");
+        model->Search(b, "held");
+        QTRY_COMPARE(site.requestCount("/results?q=held"), 1);
+        model->SetCurrent(b);
+        QCOMPARE(model->SaveSession().result, SessionSaveResult::Saved);
+        site.release("/results?q=held");
+
+        TabModel restored;
+        const SessionFileRead read = restored.ReadSessionFile();
+        QVERIFY(read.session.extra.has_value());
+        restored.RestoreSession(read.session);
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(restored.current(), 1);
+        QCOMPARE(restored.LoadsStarted(), std::uint64_t(2)); // one page per tab
+        QVERIFY(QTest::qWaitFor([&] { return restored.tab(0).done && restored.tab(1).done; }));
+        const TAB& first = restored.tab(0);
+        QCOMPARE(first.list_url, SearchURL("cats"));
+        QCOMPARE(first.hist_pos, 0);
+        QCOMPARE(first.history,
+                 (std::vector<hevent>{{SearchURL("cats"), 0, false}, {"vid1", 0, true}}));
+        const TAB& second = restored.tab(1);
+        QCOMPARE(second.list_url, SearchURL("held"));
+        QCOMPARE(second.history, (std::vector<hevent>{{SearchURL("dogs"), 0, false},
+                                                      {SearchURL("held"), 0, false}}));
+        QCOMPARE(second.hist_pos, 1);
+
+        // Back and forward go where they went before the restart.
+        restored.NavigateHistory(-1);
+        QVERIFY(QTest::qWaitFor([&] { return restored.tab(1).done; }));
+        QCOMPARE(restored.tab(1).list_url, SearchURL("dogs"));
+        QCOMPARE(restored.tab(1).item_count, 5);
+        restored.SetCurrent(0);
+        restored.NavigateHistory(+1);
+        QVERIFY(QTest::qWaitFor([&] { return restored.tab(0).done; }));
+        QCOMPARE(restored.tab(0).video_code, std::string("vid1"));
+        QCOMPARE(restored.tab(0).video_title, std::string("Video one"));
     }
 
     // A player's end reaches the tab through the process's own signal: no timer runs here.
