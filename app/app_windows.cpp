@@ -1,6 +1,7 @@
 #include "app/app_windows.h"
 
 #include "gui/escape_closes.h"
+#include "gui/save_notice.h"
 #include "model/custom_playlist.h"
 #include "model/layout.h"
 #include "model/settings.h"
@@ -51,9 +52,8 @@ AppWindows::AppWindows(std::function<void()> closed) {
     h.AddGlobalHistory = [this](const std::string& title, const std::string& url, bool is_video) {
         form10().AddGlobalHistory(title, url, is_video);
     };
-    h.AddClosedTab = [this](const std::string& title, const std::string& url, bool is_video) {
-        form11().AddClosedTab(title, url, is_video);
-    };
+    h.AddClosedTab = [this](const std::string& title, const std::string& url, bool is_video,
+                            int index) { form11().AddClosedTab(title, url, is_video, index); };
     h.ReopenClosedTab = [this](int row) { form11().ReopenClosedTab(row); };
     h.AddBookmark = [this](bm_entry entry) { form4().AddBookmark(std::move(entry)); };
     h.AddToPlaylist = [this](const std::string& code, const std::string& title) {
@@ -122,9 +122,32 @@ bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
         form1.removeEventFilter(this);
         // After the paint has reached the screen.
         QMetaObject::invokeMethod(
-            this, [this] { side(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                side();
+                ReportStateFiles();
+            },
+            Qt::QueuedConnection);
     }
     return false;
+}
+
+void AppWindows::ReportStateFiles() {
+    // A window closed meanwhile says nothing more.
+    if (!form1.isVisible())
+        return;
+    std::vector<UnreadFile> files;
+    const auto add = [&files](const std::optional<UnreadFile>& file) {
+        if (file)
+            files.push_back(*file);
+    };
+    add(UnreadConfigFile());
+    for (const UnreadFile& file : form1.model().UnreadSessionFiles())
+        add(file);
+    add(form4().bookmarks().Unread());
+    add(form10().history().Unread());
+    add(custom_playlist().UnreadDefault());
+    ReportUnreadFiles(&form1, files);
 }
 
 QWidget& AppWindows::WindowFor(SideWindow window) {

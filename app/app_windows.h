@@ -1,7 +1,8 @@
 #pragma once
 // The windows of the program, wired to each other. The main window comes first and shows
 // without waiting for the others: the side windows are made in their fixed order right after
-// its first paint, or earlier when something needs one of them.
+// its first paint, or earlier when something needs one of them. Then the state files that did
+// not read whole are reported, once.
 // The program entry and the end-to-end tests share this, so tests drive the real wiring.
 
 #include "gui/about_window.h"
@@ -77,6 +78,9 @@ protected:
 
 private:
     SideWindows& side();
+    // Every state file that did not read whole, in one message, once the side windows have
+    // read theirs.
+    void ReportStateFiles();
 
     std::unique_ptr<SideWindows> side_;
 };

@@ -1,7 +1,6 @@
 #include "gui/bookmarks_window.h"
 
 #include "gui/controls.h"
-#include "gui/dialogs.h"
 #include "gui/list_box.h"
 #include "gui/window_size.h"
 #include "model/site.h"
@@ -50,8 +49,8 @@ TForm4::TForm4(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), ho
 
 void TForm4::FormCreate() {
     ListBox1->clear();
-    if (bookmarks_.Load() == Bookmarks::LoadResult::Unreadable)
-        dialogs().Message(this, "Cannot open bookmarks file.");
+    // A file that did not read whole is told of once at start, with where it is kept.
+    bookmarks_.Load();
     for (int i = 0; i < bookmarks_.count(); ++i)
         ListBox1->addItem(LineOf(i));
 }
@@ -79,7 +78,6 @@ void TForm4::AddBookmark(bm_entry entry) {
 
 void TForm4::SaveBookmarks() {
     const StateWrite write = bookmarks_.Save();
-    ReportKept(this, Bookmarks::FilePath(), write.kept_as);
     save_notice_.Saved(this, write.written);
 }
 

@@ -19,7 +19,7 @@ struct TAB;
 
 class TForm4 : public QWidget {
 public:
-    // Loads the bookmarks file; an unreadable one is reported and leaves the list empty.
+    // Loads the bookmarks file; an unreadable one leaves the list empty.
     explicit TForm4(TabHost* host, QWidget* parent = nullptr);
 
     // Bookmarks the tab's page; nothing for a tab that has loaded nothing yet.

@@ -33,8 +33,9 @@ TForm11::TForm11(TabHost* host, QWidget* parent) : QWidget(parent, Qt::Window), 
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm11::ListBox1DblClick);
 }
 
-void TForm11::AddClosedTab(const std::string& title, const std::string& url, bool is_video) {
-    const ClosedTabs::AddResult added = closed_.Add({title, url, is_video});
+void TForm11::AddClosedTab(const std::string& title, const std::string& url, bool is_video,
+                           int index) {
+    const ClosedTabs::AddResult added = closed_.Add({title, url, is_video, index});
     switch (added.what) {
     case ClosedTabs::Added::Nothing:
         return;
@@ -53,7 +54,7 @@ void TForm11::ReopenClosedTab(int row) {
     if (row < 0 || row >= closed_.count())
         return;
     const ctevent e = closed_.AtRow(row);
-    OpenInNewTab(*host_, e.is_video, e.url, true);
+    OpenInNewTab(*host_, e.is_video, e.url, true, e.index);
     closed_.RemoveRow(row);
     // The list would otherwise select the next row by itself when the chosen one goes.
     if (ListBox1->currentRow() == row)

@@ -19,9 +19,11 @@ class TForm11 : public QWidget {
 public:
     explicit TForm11(TabHost* host, QWidget* parent = nullptr);
 
-    // A loaded tab was closed; nothing for an empty title or address.
-    void AddClosedTab(const std::string& title, const std::string& url, bool is_video);
-    // Opens the entry of a row in a new tab and forgets it; row 0 is the newest.
+    // A loaded tab was closed at index; nothing for an empty title or address.
+    void AddClosedTab(const std::string& title, const std::string& url, bool is_video,
+                      int index = -1);
+    // Opens the entry of a row in a new tab where its tab was (at the end when there are
+    // fewer tabs now, or the place is not known) and forgets it; row 0 is the newest.
     void ReopenClosedTab(int row);
 
     const ClosedTabs& closedTabs() const { return closed_; }

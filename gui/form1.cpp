@@ -88,6 +88,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         PictureReady(tab, code);
     };
     model_.window_maximized = [this] { return isMaximized(); };
+    model_.window_place = [this] { return NormalPlace(); };
 
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -481,6 +482,15 @@ void TForm1::ConnectModel() {
     });
     connect(m, &TabModel::tabsSwapped, this,
             [this](int a, int b) { SyncStrip([&] { tabs_->SwapCaptions(a, b); }); });
+    connect(m, &TabModel::tabMoved, this, [this, caption] {
+        QStringList captions;
+        for (int i = 0; i < model_.count(); ++i)
+            captions << caption(i);
+        // The moved tab is shown where it went, not at the end of the strip.
+        view_.scroll_strip_to_end = false;
+        SyncStrip([&] { tabs_->SetTabs(captions); });
+        ScrollStripToCurrent();
+    });
     connect(m, &TabModel::currentChanged, this, [this] {
         SyncStrip([] {});
         ShowCurrentTab();
@@ -521,9 +531,9 @@ void TForm1::ConnectModel() {
                     hooks.AddGlobalHistory(title, url, is_video);
             });
     connect(m, &TabModel::pageClosed, this,
-            [this](const std::string& title, const std::string& url, bool is_video) {
+            [this](const std::string& title, const std::string& url, bool is_video, int index) {
                 if (hooks.AddClosedTab)
-                    hooks.AddClosedTab(title, url, is_video);
+                    hooks.AddClosedTab(title, url, is_video, index);
             });
     connect(m, &TabModel::cacheProblem, this, [this](const std::string& problem) {
         const QString text =
@@ -532,7 +542,6 @@ void TForm1::ConnectModel() {
         QTimer::singleShot(0, this, [this, text] { dialogs().Message(this, text); });
     });
     connect(m, &TabModel::sessionSaved, this, [this](const SessionSave& save) {
-        ReportKept(this, SessionFilePath(), save.kept_as);
         session_notice_.Saved(this, save.result == SessionSaveResult::Saved);
     });
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -69,7 +70,7 @@ enum class ItemCommand {
 struct MainHooks {
     std::function<void(const std::string& title, const std::string& url, bool is_video)>
         AddGlobalHistory;
-    std::function<void(const std::string& title, const std::string& url, bool is_video)>
+    std::function<void(const std::string& title, const std::string& url, bool is_video, int index)>
         AddClosedTab;
     std::function<void(int row)> ReopenClosedTab;
     std::function<void(bm_entry)> AddBookmark;
@@ -131,7 +132,8 @@ public:
     void CloseAllTabs();
     void ScrollItemsTo(int p);
 
-    // Restores the session (first show only) and saves it with the playlist at close.
+    // Restores the session (first show only) and saves it with the playlist at close. The close
+    // shows no message: what fails then is written to stderr.
     void FormShow();
     void FormClose();
 
@@ -217,6 +219,11 @@ private:
     void ConnectModel();
     // Changes the strip and gives it the model's current tab again.
     void SyncStrip(const std::function<void()>& change);
+    // Scrolls the strip to the current tab when it is out of sight.
+    void ScrollStripToCurrent();
+    // Where the window goes when it is not maximized; nullopt while it has no such place.
+    std::optional<Rect> NormalPlace() const;
+    void RestorePlace(const Rect& place);
     void ConnectSideWindows(std::initializer_list<std::pair<QPushButton*, SideWindow>> opens);
     // Copies what the controls show for the current tab onto them.
     void ApplyControls();

@@ -46,8 +46,8 @@ TForm10::TForm10(TabHost* host, QWidget* parent)
 
 void TForm10::FormCreate() {
     ListBox1->clear();
-    if (history_.Load() == GlobalHistory::LoadResult::Unreadable)
-        dialogs().Message(this, "Cannot load history.");
+    // A file that did not read whole is told of once at start, with where it is kept.
+    history_.Load();
     history_.LoadTimes();
     const QDateTime now = QDateTime::currentDateTime();
     QStringList lines;
@@ -78,13 +78,12 @@ void TForm10::AddGlobalHistory(const std::string& title, const std::string& url,
 void TForm10::SaveGlobalHistory() {
     // A file that had not read whole is moved aside here, before any write is queued.
     QString kept_as;
-    const bool may_write = history_.guard().Clear(GlobalHistory::FilePath(), kept_as);
-    ReportKept(this, GlobalHistory::FilePath(), kept_as);
-    if (may_write) {
+    if (history_.guard().Clear(GlobalHistory::FilePath(), kept_as)) {
         writer_.Write(history_.Content());
         times_writer_.Write(history_.TimesContent());
-    } else
+    } else {
         HistorySaved(false);
+    }
 }
 
 void TForm10::FlushHistory() {

@@ -19,7 +19,7 @@ class TabHost;
 
 class TForm10 : public QWidget {
 public:
-    // Loads the history file; an unreadable one is reported and leaves the list empty.
+    // Loads the history file; an unreadable one leaves the list empty.
     explicit TForm10(TabHost* host, QWidget* parent = nullptr);
 
     // A page finished loading. GUI thread only. The file is saved on a thread of its own.

@@ -113,16 +113,8 @@ TForm9::TForm9(TabHost* host, CustomPlaylist& list, QWidget* parent)
 }
 
 void TForm9::FormCreate() {
-    switch (list_.LoadDefault()) {
-    case PlaylistLoad::Loaded:
-        break;
-    case PlaylistLoad::CannotOpen:
-        dialogs().Message(this, "Cannot open default playlist.");
-        break;
-    case PlaylistLoad::NotPlaylist:
-        dialogs().Message(this, "Not a KIVO playlist.");
-        break;
-    }
+    // A file that did not read whole is told of once at start, with where it is kept.
+    list_.LoadDefault();
     FillList();
 }
 

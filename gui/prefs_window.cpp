@@ -3,7 +3,6 @@
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/list_box.h"
-#include "gui/save_notice.h"
 #include "model/play_format.h"
 #include "model/settings.h"
 #include "model/settings_check.h"
@@ -243,7 +242,6 @@ bool TForm3::Save() {
     }
 
     const StateWrite write = SaveSettingsToConfigFile(v);
-    ReportKept(this, ConfigDir() + "config", write.kept_as);
     if (!write.written) {
         Label4->show();
         return false;

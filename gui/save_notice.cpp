@@ -2,6 +2,8 @@
 
 #include "gui/dialogs.h"
 
+#include <QStringList>
+
 namespace kivo {
 
 void SaveNotice::Saved(QWidget* parent, bool ok) {
@@ -15,10 +17,21 @@ void SaveNotice::Saved(QWidget* parent, bool ok) {
     dialogs().Message(parent, message_);
 }
 
-void ReportKept(QWidget* parent, const QString& path, const QString& kept_as) {
-    if (!kept_as.isEmpty())
-        dialogs().Message(
-            parent, QString("Could not read all of %1; it was kept as %2.").arg(path, kept_as));
+QString UnreadFilesMessage(const std::vector<UnreadFile>& files) {
+    QStringList lines;
+    for (const UnreadFile& file : files) {
+        const QString what = file.opened ? "Could not read all of " : "Could not open ";
+        lines << what + file.path +
+                     (file.moved ? "; it was kept as " + file.kept_as + "."
+                                 : "; it will be kept as " + file.kept_as +
+                                       " before that file is written again.");
+    }
+    return lines.join('\n');
+}
+
+void ReportUnreadFiles(QWidget* parent, const std::vector<UnreadFile>& files) {
+    if (!files.empty())
+        dialogs().Message(parent, UnreadFilesMessage(files));
 }
 
 } // namespace kivo

@@ -1,7 +1,10 @@
 #pragma once
-// What the user is told about saving the state files.
+// What the user is told about reading and saving the state files.
+
+#include "model/statefile.h"
 
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -19,7 +22,10 @@ private:
     bool shown_ = false;
 };
 
-// Tells where a state file that had not read whole was kept; nothing when kept_as is empty.
-void ReportKept(QWidget* parent, const QString& path, const QString& kept_as);
+// A line for each state file that did not read whole: the file, and where it is kept or will
+// be before it is written again. Empty when there is none.
+QString UnreadFilesMessage(const std::vector<UnreadFile>& files);
+// Shows that in one message, when there is anything to say.
+void ReportUnreadFiles(QWidget* parent, const std::vector<UnreadFile>& files);
 
 } // namespace kivo

@@ -36,6 +36,7 @@ public:
     LoadResult Load();
     // Creates the configuration directory when missing, then replaces the file atomically.
     StateWrite Save();
+    std::optional<UnreadFile> Unread() const { return guard_.Unread(FilePath()); }
 
     const std::vector<bm_entry>& entries() const { return entries_; }
     int count() const { return static_cast<int>(entries_.size()); }

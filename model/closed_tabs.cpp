@@ -7,9 +7,11 @@ namespace kivo {
 ClosedTabs::AddResult ClosedTabs::Add(ctevent entry) {
     if (entry.title.empty() || entry.url.empty())
         return {};
+    const int index = entry.index;
     int from = AddOrMoveToNewest(entries_, std::move(entry));
     if (from < 0)
         return {Added::Appended, -1};
+    entries_.back().index = index;
     return {Added::Moved, from};
 }
 

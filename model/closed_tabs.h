@@ -10,8 +10,12 @@ struct ctevent {
     std::string title;
     std::string url; // watch code of a video, else the listing address
     bool is_video = false;
+    int index = -1; // where the tab was when it closed; -1 when not known
 
-    bool operator==(const ctevent&) const = default;
+    // The same page, wherever its tab was.
+    bool operator==(const ctevent& o) const {
+        return title == o.title && url == o.url && is_video == o.is_video;
+    }
 };
 
 class ClosedTabs {
@@ -21,7 +25,8 @@ public:
         Added what = Added::Nothing;
         int from = -1; // the entry's old index when it moved
     };
-    // Nothing for an empty title or address; an equal entry moves to the newest place.
+    // Nothing for an empty title or address; an equal entry moves to the newest place and
+    // takes the new entry's index.
     AddResult Add(ctevent entry);
 
     // Rows count from the newest entry (row 0) to the oldest.

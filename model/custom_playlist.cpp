@@ -108,12 +108,13 @@ QString CustomPlaylist::DefaultPath() {
 
 PlaylistLoad CustomPlaylist::LoadDefault() {
     entries_.clear();
+    default_guard_ = StateFileGuard(); // what an earlier read said no longer holds
     if (!QFileInfo::exists(DefaultPath()))
         return PlaylistLoad::Loaded;
     bool whole = false;
     const PlaylistLoad result = Read(DefaultPath(), whole);
     if (!whole)
-        default_guard_.MarkUnread();
+        default_guard_.MarkUnread(result != PlaylistLoad::CannotOpen);
     return result;
 }
 

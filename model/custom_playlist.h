@@ -54,6 +54,7 @@ public:
     // SaveDefault.
     PlaylistLoad LoadDefault();
     StateWrite SaveDefault();
+    std::optional<UnreadFile> UnreadDefault() const { return default_guard_.Unread(DefaultPath()); }
 
 private:
     PlaylistLoad Read(const QString& path, bool& whole);

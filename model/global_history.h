@@ -48,6 +48,7 @@ public:
     std::string TimesContent() const;
     static QString TimesPath();
     StateFileGuard& guard() { return guard_; }
+    std::optional<UnreadFile> Unread() const { return guard_.Unread(FilePath()); }
 
     const std::vector<ghevent>& entries() const { return entries_; }
     int count() const { return static_cast<int>(entries_.size()); }

@@ -64,7 +64,7 @@ PageListLoad LoadPageList(const QString& path, std::vector<Entry>& entries, Stat
         return PageListLoad::Missing;
     auto data = ReadWholeFile(path);
     if (!data) {
-        guard.MarkUnread();
+        guard.MarkUnread(false);
         return PageListLoad::Unreadable;
     }
     // Only the groups that are kept are copied out of a big file.

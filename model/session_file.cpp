@@ -1,5 +1,6 @@
 #include "model/session_file.h"
 
+#include "model/session_extra.h"
 #include "model/statefile.h"
 
 #include <QFile>
@@ -36,7 +37,12 @@ QString SessionFilePath() {
     return ConfigDir() + "session";
 }
 
-SessionSave SessionFile::Save(bool maximized, const std::vector<SessionTab>& tabs) {
+QString SessionExtraFilePath() {
+    return ConfigDir() + "session-extra";
+}
+
+SessionSave SessionFile::Save(bool maximized, const std::vector<SessionTab>& tabs,
+                              const std::optional<SessionExtra>& extra) {
     SessionSave save;
     if (!EnsureConfigDir()) {
         save.result = SessionSaveResult::NoConfigDir;
@@ -44,25 +50,53 @@ SessionSave SessionFile::Save(bool maximized, const std::vector<SessionTab>& tab
     }
     const StateWrite write = guard_.Write(SessionFilePath(), FormatSession(maximized, tabs));
     save.kept_as = write.kept_as;
-    save.result = write.written ? SessionSaveResult::Saved : SessionSaveResult::NotWritten;
+    // Each file is replaced on its own; the extra file is read only while it names the tabs
+    // of the session file beside it, so a crash or failure between the two mixes up nothing.
+    const bool extra_written =
+        !extra || extra_guard_.Write(SessionExtraFilePath(), FormatSessionExtra(*extra)).written;
+    save.result =
+        write.written && extra_written ? SessionSaveResult::Saved : SessionSaveResult::NotWritten;
     return save;
 }
 
 SessionFileRead SessionFile::Read() {
     SessionFileRead result;
-    if (!QFile::exists(SessionFilePath()))
-        return result;
-    auto data = ReadWholeFile(SessionFilePath());
-    if (!data) {
-        guard_.MarkUnread();
-        result.status = SessionFileRead::Unreadable;
-        return result;
+    if (QFile::exists(SessionFilePath())) {
+        const auto data = ReadWholeFile(SessionFilePath());
+        if (data) {
+            result.status = SessionFileRead::Read;
+            result.session = ParseSession(SplitLines(*data));
+            if (!result.session.whole)
+                guard_.MarkUnread();
+        } else {
+            guard_.MarkUnread(false);
+            result.status = SessionFileRead::Unreadable;
+        }
     }
-    result.status = SessionFileRead::Read;
-    result.session = ParseSession(SplitLines(*data));
-    if (!result.session.whole)
-        guard_.MarkUnread();
+    ReadExtra(result);
     return result;
+}
+
+void SessionFile::ReadExtra(SessionFileRead& read) {
+    // Read even when it cannot be used, so that one that cannot be read is kept all the same.
+    const QString path = SessionExtraFilePath();
+    if (!QFile::exists(path))
+        return;
+    const auto data = ReadWholeFile(path);
+    auto extra = data ? ParseSessionExtra(SplitLines(*data)) : std::nullopt;
+    if (!extra)
+        extra_guard_.MarkUnread(data.has_value());
+    else if (read.status == SessionFileRead::Read && ExtraMatches(*extra, read.session))
+        read.session.extra = std::move(extra);
+}
+
+std::vector<UnreadFile> SessionFile::Unread() const {
+    std::vector<UnreadFile> files;
+    for (auto file :
+         {guard_.Unread(SessionFilePath()), extra_guard_.Unread(SessionExtraFilePath())})
+        if (file)
+            files.push_back(*file);
+    return files;
 }
 
 } // namespace kivo

@@ -162,6 +162,7 @@ bool ReadWhole(const std::vector<std::string>& lines) {
 
 void LoadSettingsFromConfigFile() {
     const QString path = ConfigDir() + "config";
+    ConfigGuard() = StateFileGuard(); // what an earlier read said no longer holds
     auto data = ReadWholeFile(path);
     std::vector<std::string> lines;
     if (data) {
@@ -169,9 +170,13 @@ void LoadSettingsFromConfigFile() {
         if (!ReadWhole(lines))
             ConfigGuard().MarkUnread();
     } else if (QFile::exists(path)) {
-        ConfigGuard().MarkUnread();
+        ConfigGuard().MarkUnread(false);
     }
     SettingsStore::instance().set(ParseConfig(lines, ProgramOnPath));
+}
+
+std::optional<UnreadFile> UnreadConfigFile() {
+    return ConfigGuard().Unread(ConfigDir() + "config");
 }
 
 StateWrite SaveSettingsToConfigFile(const SettingsValues& values) {

@@ -81,5 +81,7 @@ std::string FormatConfig(const SettingsValues& values);
 void LoadSettingsFromConfigFile();
 // Writes values to <config dir>/config, creating the folder.
 StateWrite SaveSettingsToConfigFile(const SettingsValues& values);
+// The config file when it did not read whole.
+std::optional<UnreadFile> UnreadConfigFile();
 
 } // namespace kivo

@@ -36,6 +36,11 @@ std::size_t ForEachLine(std::string_view data, std::size_t first, Take&& take) {
     return count;
 }
 
+// Gone, or an empty file: nothing to keep.
+bool HoldsNothing(const QFileInfo& file) {
+    return (!file.exists() && !file.isSymLink()) || (file.isFile() && file.size() == 0);
+}
+
 } // namespace
 
 const QString& ConfigDir() {
@@ -80,24 +85,37 @@ bool WriteFileAtomically(const QString& path, std::string_view content) {
     return file.commit();
 }
 
+void StateFileGuard::MarkUnread(bool opened) {
+    unread_ = true;
+    opened_ = opened;
+    kept_as_.clear();
+    stamp_ = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+}
+
+std::optional<UnreadFile> StateFileGuard::Unread(const QString& path) const {
+    if (!kept_as_.isEmpty())
+        return UnreadFile{path, kept_as_, opened_, true};
+    if (!unread_ || HoldsNothing(QFileInfo(path)))
+        return std::nullopt;
+    return UnreadFile{path, path + ".unreadable-" + stamp_, opened_, false};
+}
+
 bool StateFileGuard::Clear(const QString& path, QString& kept_as) {
     kept_as.clear();
     if (!unread_)
         return true;
-    const QFileInfo old(path);
-    // Gone meanwhile, or an empty file: nothing to keep.
-    if ((!old.exists() && !old.isSymLink()) || (old.isFile() && old.size() == 0)) {
+    if (HoldsNothing(QFileInfo(path))) {
         unread_ = false;
         return true;
     }
-    const QString base =
-        path + ".unreadable-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const QString base = path + ".unreadable-" + stamp_;
     // QFile::rename never replaces an existing file, so an earlier copy of the same second
     // is not lost either.
     for (int n = 1; n <= 100; ++n) {
         const QString target = n == 1 ? base : base + "-" + QString::number(n);
         if (QFile::rename(path, target)) {
             kept_as = target;
+            kept_as_ = target;
             unread_ = false;
             return true;
         }

@@ -35,14 +35,28 @@ struct StateWrite {
     QString kept_as; // where a file that had not read whole was moved before this write
 };
 
+// A state file that did not read whole, as the start of the program reports it.
+struct UnreadFile {
+    QString path;
+    QString kept_as;    // where it is kept, or will be before it is first written
+    bool opened = true; // false: it could not be opened at all
+    bool moved = false; // it is at kept_as already
+
+    bool operator==(const UnreadFile&) const = default;
+};
+
 // Keeps a state file that did not read whole (it could not be opened, or some of its lines
 // could not be taken) from being written over: before the first write it is moved aside to
-// path + ".unreadable-YYYYMMDD-HHMMSS", so nothing the program could not read is destroyed.
-// An empty file holds nothing to keep and is simply replaced.
+// path + ".unreadable-YYYYMMDD-HHMMSS", the time it was read, so nothing the program could not
+// read is destroyed. An empty file holds nothing to keep and is simply replaced.
 class StateFileGuard {
 public:
-    void MarkUnread() { unread_ = true; }
+    // opened false: the file could not be opened at all.
+    void MarkUnread(bool opened = true);
     bool unread() const { return unread_; }
+    // The file at path as it was marked; nullopt when it read whole, or holds nothing to keep
+    // (gone, or empty).
+    std::optional<UnreadFile> Unread(const QString& path) const;
     // Moves an unread file at path aside. True when path may now be written; kept_as then
     // names where the file went (empty when nothing was moved).
     bool Clear(const QString& path, QString& kept_as);
@@ -51,6 +65,9 @@ public:
 
 private:
     bool unread_ = false;
+    bool opened_ = true;
+    QString stamp_;   // the time it was marked, for its name aside
+    QString kept_as_; // where Clear moved it
 };
 
 // One value per line: a line break inside a value would break the grouping of the file.

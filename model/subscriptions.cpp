@@ -78,7 +78,7 @@ PageListLoad Subscriptions::Load() {
     const auto data = ReadWholeFile(path);
     auto parsed = data ? ParseSubscriptions(SplitLines(*data)) : std::nullopt;
     if (!parsed) {
-        guard_.MarkUnread();
+        guard_.MarkUnread(data.has_value());
         return PageListLoad::Unreadable;
     }
     list_ = std::move(*parsed);

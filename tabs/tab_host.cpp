@@ -4,8 +4,13 @@
 
 namespace kivo {
 
-int OpenInNewTab(TabHost& host, bool is_video, const std::string& address, bool set_search_text) {
+int OpenInNewTab(TabHost& host, bool is_video, const std::string& address, bool set_search_text,
+                 int position) {
     int t = host.NewTab(true, true);
+    if (position >= 0 && position < t) {
+        host.MoveTab(t, position);
+        t = position;
+    }
     if (is_video) {
         host.StartVideoLoad(address, t);
     } else {

@@ -111,6 +111,7 @@ void TabModel::Apply(LoadOutcome o) {
         t.hist_pos += 1;
         t.history.resize(static_cast<std::size_t>(t.hist_pos) + 1);
         t.history[static_cast<std::size_t>(t.hist_pos)] = hevent{o.address, 0, o.is_video};
+        SessionChanged();
     }
     PageResult& r = o.result;
     t.playlist_title = r.playlist_title;

@@ -3,11 +3,13 @@
 #include "tabs/tab_model.h"
 
 #include "model/search_filters.h"
+#include "model/session_extra.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
 #include "tabs/tab_controls.h"
 
 #include <QProcess>
+#include <algorithm>
 
 namespace kivo {
 
@@ -75,6 +77,7 @@ void TabModel::SetCurrent(int index) {
         return;
     current_ = index;
     emit currentChanged(current_);
+    SessionChanged();
 }
 
 void TabModel::CloseTab(int index) {
@@ -86,9 +89,9 @@ void TabModel::CloseTab(int index) {
     AbortLoadsOf(t.id);
     if (t.done && !t.failed) {
         if (t.is_video)
-            emit pageClosed(t.video_title, t.video_code, true);
+            emit pageClosed(t.video_title, t.video_code, true, index);
         else
-            emit pageClosed(t.page_title, t.list_url, false);
+            emit pageClosed(t.page_title, t.list_url, false, index);
     }
     const std::uint64_t id = t.id;
     const std::uint64_t shown = tabs_[static_cast<std::size_t>(current_)].id;
@@ -124,6 +127,23 @@ void TabModel::MoveCurrent(int delta) {
     emit tabsSwapped(a, b);
     SessionChanged();
     emit currentChanged(current_);
+}
+
+void TabModel::MoveTab(int from, int to) {
+    if (!Valid(from) || !Valid(to) || from == to)
+        return;
+    const int before = current_;
+    const std::uint64_t shown = tab(current_).id;
+    const auto at = [this](int i) { return tabs_.begin() + i; };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+    current_ = IndexOf(shown);
+    emit tabMoved(from, to);
+    SessionChanged();
+    if (current_ != before)
+        emit currentChanged(current_);
 }
 
 void TabModel::DuplicateCurrent() {
@@ -244,13 +264,28 @@ void TabModel::RestoreSession(const Session& session) {
         return;
     const int before = current_;
     AddRecords(n, true);
+    if (const auto& extra = session.extra; extra && ExtraMatches(*extra, session)) {
+        for (int i = 0; i < n; ++i) {
+            const TabHistory& saved = extra->tabs[static_cast<std::size_t>(i)];
+            TAB& t = Record(first + i);
+            for (const SessionTab& entry : saved.entries)
+                t.history.push_back({entry.address, 0, entry.is_video});
+            t.hist_pos = saved.position;
+        }
+        current_ = first + extra->current;
+    }
     emit tabsAdded(first, n);
-    int t = first;
-    for (const SessionTab& saved : session.tabs) {
+    for (int i = 0; i < n; ++i) {
+        const SessionTab& saved = session.tabs[static_cast<std::size_t>(i)];
+        const int t = first + i;
         if (!saved.is_video)
             SetSearchText(t, QueryFromAddress(saved.address));
-        StartLoad(saved.is_video, saved.address, t);
-        ++t;
+        // The page of the entry shown loads as that entry; any other address was still loading
+        // and comes after it.
+        const TAB& r = tab(t);
+        const bool at_entry = r.hist_pos >= 0 && r.history[static_cast<std::size_t>(r.hist_pos)] ==
+                                                     hevent{saved.address, 0, saved.is_video};
+        StartLoad(saved.is_video, saved.address, t, at_entry);
     }
     if (current_ != before)
         emit currentChanged(current_);
@@ -263,6 +298,27 @@ std::vector<SessionTab> TabModel::SessionTabs() const {
     return saved;
 }
 
+SessionExtra TabModel::SessionExtraState() const {
+    SessionExtra extra;
+    for (int i = 0; i < count(); ++i) {
+        const TAB& t = tab(i);
+        const std::string& address = t.is_video ? t.video_code : t.list_url;
+        // The session file restores no blank tab: the one after a blank current one is current.
+        if (i == current_)
+            extra.current = static_cast<int>(extra.tabs.size());
+        if (address.empty())
+            continue;
+        TabHistory saved{{t.is_video, address}, -1, {}};
+        for (const hevent& entry : t.history)
+            saved.entries.push_back({entry.is_video, entry.url});
+        if (!saved.entries.empty())
+            saved.position = std::clamp(t.hist_pos, 0, static_cast<int>(saved.entries.size()) - 1);
+        extra.tabs.push_back(std::move(saved));
+    }
+    extra.current = std::min(extra.current, std::max(static_cast<int>(extra.tabs.size()) - 1, 0));
+    return extra;
+}
+
 void TabModel::SessionChanged() {
     // Not restarted by later changes: while the tabs keep changing, the file still follows
     // every two seconds, so a crash or a kill loses no more than the last moments.
@@ -273,7 +329,10 @@ void TabModel::SessionChanged() {
 SessionSave TabModel::SaveSession() {
     session_timer_.stop();
     ++session_saves_;
-    return session_file_.Save(window_maximized && window_maximized(), SessionTabs());
+    SessionExtra extra = SessionExtraState();
+    if (window_place)
+        extra.place = window_place();
+    return session_file_.Save(window_maximized && window_maximized(), SessionTabs(), extra);
 }
 
 void TabModel::StopAll() {

@@ -62,6 +62,8 @@ public:
     void CloseAllTabs();
     // Swaps the current tab with its neighbour; it stays current.
     void MoveCurrent(int delta);
+    // The current tab stays current wherever it goes.
+    void MoveTab(int from, int to) override;
     // The current page again, in a new current tab.
     void DuplicateCurrent();
 
@@ -107,16 +109,22 @@ public:
     bool StartDownload(int index, const std::string& code, const std::string& target,
                        StartFailure* failure);
 
-    // Session. Restore opens a tab for every saved one; the file then follows the tabs.
+    // Session. Restore opens a tab for every saved one, each loading only its address, with
+    // the current tab and the histories of the extra file; the files then follow the tabs.
     void RestoreSession(const Session& session);
     std::vector<SessionTab> SessionTabs() const;
+    // The current tab and the histories of the tabs SessionTabs' file restores.
+    SessionExtra SessionExtraState() const;
     // How long after a change of the tabs the session file follows (2 s; tests wait less).
     void SetSessionSaveDelay(int ms) { session_timer_.setInterval(ms); }
     int SessionSaveDelay() const { return session_timer_.interval(); }
     SessionFileRead ReadSessionFile() { return session_file_.Read(); }
-    // Writes the file now; maximized comes from the window.
+    // The session files that did not read whole.
+    std::vector<UnreadFile> UnreadSessionFiles() const { return session_file_.Unread(); }
+    // Writes the files now; maximized and the place come from the window.
     SessionSave SaveSession();
     std::function<bool()> window_maximized;
+    std::function<std::optional<Rect>()> window_place;
     // Ends every load, player and download (the first step of closing the window); no wait.
     void StopAll();
 
@@ -134,6 +142,7 @@ signals:
     void tabsAdded(int first, int count);
     void tabClosed(int index, std::uint64_t id);
     void tabsSwapped(int a, int b);
+    void tabMoved(int from, int to);
     // The current tab changed: another index, or another tab at the same index.
     void currentChanged(int index);
     void captionChanged(int index);
@@ -148,9 +157,9 @@ signals:
     void downloadFailed(const ProcessFailure& failure);
     void downloadStarting(int index);
     void downloadOutput(int index, const std::string& chunk);
-    // The global history and the closed tabs are fed by these.
+    // The global history and the closed tabs are fed by these; index is where the tab was.
     void pageLoaded(const std::string& title, const std::string& url, bool is_video);
-    void pageClosed(const std::string& title, const std::string& url, bool is_video);
+    void pageClosed(const std::string& title, const std::string& url, bool is_video, int index);
     // The cache directory refused a page; said once per run.
     void cacheProblem(const std::string& problem);
     void sessionSaved(const SessionSave& save);

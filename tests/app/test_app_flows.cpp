@@ -158,10 +158,11 @@ private slots:
         custom_playlist() = CustomPlaylist();
     }
 
+    // What the close could not save goes to stderr: a message box would hold the close.
     void closeSavesOrReports_data() {
         QTest::addColumn<QStringList>("blocked");
         QTest::addColumn<bool>("noConfigDir");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<bool>("sessionSaved");
         QTest::addColumn<bool>("playlistSaved");
         QTest::newRow("both saved") << QStringList{} << false << QStringList{} << true << true;
@@ -179,7 +180,7 @@ private slots:
     void closeSavesOrReports() {
         QFETCH(QStringList, blocked);
         QFETCH(bool, noConfigDir);
-        QFETCH(QStringList, messages);
+        QFETCH(QStringList, warnings);
         QFETCH(bool, sessionSaved);
         QFETCH(bool, playlistSaved);
 
@@ -201,8 +202,12 @@ private slots:
             QVERIFY(test::WriteBytes(ConfigDir().chopped(1), "in the way"));
         }
 
+        const QStringList before = dialogs->messages;
+        for (const QString& warning : warnings)
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QTest::failOnWarning(QRegularExpression("^Cannot save"));
         QVERIFY(main().close());
-        QCOMPARE(dialogs->messages, messages);
+        QCOMPARE(dialogs->messages, before);
         QCOMPARE(closedCalls, 1);
         if (noConfigDir) {
             QCOMPARE(test::ReadBytes(ConfigDir().chopped(1)), QByteArray("in the way"));
@@ -216,10 +221,16 @@ private slots:
             QCOMPARE(StateFile("playlist"), QString("; KIVO playlist\nVideo one\nvid1\n"));
     }
 
+    // Said once the side windows have read their files, with where it will be kept.
     void unopenableSessionRestoresNothing() {
         QVERIFY(QDir().mkpath(ConfigDir() + "session"));
         startApp();
-        QCOMPARE(dialogs->messages, QStringList{"Cannot open session file."});
+        QTRY_COMPARE(dialogs->messages.size(), 1);
+        const std::vector<UnreadFile> unread = main().model().UnreadSessionFiles();
+        QCOMPARE(unread.size(), std::size_t(1));
+        QCOMPARE(dialogs->messages.first(), "Could not open " + ConfigDir() +
+                                                "session; it will be kept as " + unread[0].kept_as +
+                                                " before that file is written again.");
         QCOMPARE(tabCount(), 0);
         QVERIFY(!main().search->isVisible());
     }
@@ -367,19 +378,57 @@ private slots:
         QCOMPARE(rec(0).list_url, SearchURL("cats"));
         QCOMPARE(rec(0).search_text, std::string("cats"));
         QCOMPARE(test::Rows(list), QStringList{"[P] Video one"});
+        // The video was closed as the first tab: it goes back there.
         pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(tabCount(), 2);
-        QCOMPARE(main().CurrentTab(), 1);
-        QCOMPARE(rec(1).video_code, std::string("vid1&list=PL1"));
-        QVERIFY(rec(1).in_playlist);
+        QCOMPARE(main().CurrentTab(), 0);
+        QCOMPARE(rec(0).video_code, std::string("vid1&list=PL1"));
+        QVERIFY(rec(0).in_playlist);
+        QCOMPARE(rec(1).list_url, SearchURL("cats"));
         QCOMPARE(list->count(), 0);
         pressKey(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(tabCount(), 2);
 
         QVERIFY(waitLoaded(0));
         QVERIFY(waitLoaded(1));
-        QCOMPARE(main().tabs().caption(1), QString("Video one"));
+        QCOMPARE(main().tabs().caption(0), QString("Video one"));
+        QCOMPARE(main().tabs().caption(1), QString("Cats"));
         QCOMPARE(main().Edit1->text(), QString("Video one"));
+    }
+
+    // A reopened tab goes back to where it was, or to the end when fewer tabs are left.
+    void reopenedTabGoesBackToItsPlace() {
+        startApp();
+        const int cats = searchInNewTab("cats");
+        QVERIFY(waitLoaded(cats));
+        QVERIFY(waitLoaded(openLink("vid1")));
+        QVERIFY(waitLoaded(openLink("quick")));
+        QVERIFY(activateMain());
+        QTest::mouseClick(main().tabs().CloseButton(1), Qt::LeftButton);
+        QCOMPARE(tabCount(), 2);
+        pressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(tabCount(), 3);
+        QCOMPARE(main().CurrentTab(), 1);
+        QCOMPARE(main().tabs().TabIndex(), 1);
+        QCOMPARE(rec(1).video_code, std::string("vid1"));
+        QCOMPARE(rec(2).video_code, std::string("quick"));
+        QVERIFY(waitLoaded(1));
+        QCOMPARE(main().tabs().caption(0), QString("Cats"));
+        QCOMPARE(main().tabs().caption(1), QString("Video one"));
+        QCOMPARE(main().tabs().caption(2), QString("Quick"));
+
+        // Closed as the third tab and reopened from the Closed tabs window with one tab left.
+        QTest::mouseClick(main().tabs().CloseButton(2), Qt::LeftButton);
+        QTest::mouseClick(main().tabs().CloseButton(0), Qt::LeftButton);
+        QCOMPARE(tabCount(), 1);
+        QTest::mouseClick(main().Button33, Qt::LeftButton); // "XT"
+        QListWidget* list = listOf(&app->form11());
+        QCOMPARE(test::Rows(list), (QStringList{"[S] Cats", "[V] Quick"}));
+        doubleClickRow(list, 1);
+        QCOMPARE(tabCount(), 2);
+        QCOMPARE(main().CurrentTab(), 1);
+        QCOMPARE(rec(1).video_code, std::string("quick"));
+        QCOMPARE(rec(0).video_code, std::string("vid1"));
     }
 
     void openLinkWindowOpensTabs() {

@@ -21,6 +21,14 @@ class TestQuitSignals : public QObject {
     test::FixtureSite site;
     std::unique_ptr<test::TestEnv> env;
 
+    static void Start(QProcess& kivo) {
+        kivo.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        kivo.setProcessEnvironment(environment);
+        kivo.start(KIVO_GUI_PATH, {});
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(site.start());
@@ -53,11 +61,7 @@ private slots:
         site.resetCounts();
 
         QProcess kivo;
-        kivo.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        kivo.setProcessEnvironment(environment);
-        kivo.start(KIVO_GUI_PATH, {});
+        Start(kivo);
         QVERIFY(kivo.waitForStarted());
         // Up and running: the restored tabs asked the site for their pages.
         QTRY_VERIFY_WITH_TIMEOUT(site.requestCount("/results?q=restored" + n) == 1 &&
@@ -71,6 +75,40 @@ private slots:
         QCOMPARE(test::ReadBytes(ConfigDir() + "session"), session);
         QCOMPARE(test::ReadBytes(ConfigDir() + "playlist"),
                  QByteArray("; KIVO playlist\nKept\nkeep\n"));
+    }
+
+    // Files that did not read whole are told of in a message box at the start. The close asks
+    // nothing: a logout's SIGTERM ends the program, whether or not that box is still up, and
+    // the files it writes over are kept aside first.
+    void signalEndsTheProgramDespiteUnreadableFiles() {
+        site.setBody("/watch?v=unread", "<html><head><title>Clip - YouTube</title></head><body>"
+                                        "<span id=\"eow-title\" class=\"t\">Clip</span>"
+                                        "</body></html>");
+        QDir(ConfigDir()).removeRecursively();
+        QVERIFY(env->WriteConfigFile());
+        const QByteArray session = "0\n1\nunread\n1\n"; // its last kind line has no address
+        const QByteArray playlist = "no playlist\n";
+        QVERIFY(test::WriteBytes(ConfigDir() + "session", session));
+        QVERIFY(test::WriteBytes(ConfigDir() + "playlist", playlist));
+        site.resetCounts();
+
+        QProcess kivo;
+        Start(kivo);
+        QVERIFY(kivo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(site.requestCount("/watch?v=unread") == 1, 20000);
+
+        QCOMPARE(::kill(static_cast<pid_t>(kivo.processId()), SIGTERM), 0);
+        QVERIFY(kivo.waitForFinished(20000));
+        QCOMPARE(kivo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kivo.exitCode(), 0);
+        QCOMPARE(test::ReadBytes(ConfigDir() + "session"), QByteArray("0\n1\nunread\n"));
+        for (const auto& [name, old] :
+             {std::pair{"session", session}, std::pair{"playlist", playlist}}) {
+            const QStringList aside =
+                QDir(ConfigDir()).entryList({QString(name) + ".unreadable-*"});
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(test::ReadBytes(ConfigDir() + aside.first()), old);
+        }
     }
 };
 

@@ -187,7 +187,8 @@ private slots:
     }
 
     // A state file is either read whole, and then saved again with all it held, or it is kept:
-    // moved aside, byte for byte, before anything is written over it, and the user told where.
+    // moved aside, byte for byte, before anything is written over it, the user told where at
+    // the start, and nothing said after that.
     void damagedFilesAreKeptOrReadWhole_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // null: a folder in the file's place
@@ -245,6 +246,8 @@ private slots:
         // Start, load a page, bookmark it, press OK in Prefs and close: every file is written.
         app = std::make_unique<AppWindows>([] {});
         app->form1.show();
+        QTRY_VERIFY(app->SideWindowsMade()); // after the first paint: the start is reported
+        const QStringList atStart = dialogs->messages;
         const int t = app->form1.model().NewTab(true, true);
         app->form1.model().StartSearchLoad(SearchURL("fox"), t);
         QVERIFY(QTest::qWaitFor([&] { return app->form1.model().tab(t).done; }, 10000));
@@ -258,9 +261,9 @@ private slots:
 
         const QStringList aside =
             QDir(ConfigDir()).entryList({name + ".unreadable-*"}, QDir::AllEntries | QDir::Hidden);
-        const QString keptMessage = "Could not read all of " + path + "; it was kept as ";
-        const QStringList told = dialogs->messages.filter(keptMessage);
+        const QStringList told = dialogs->messages.filter(path + ";");
         QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(dialogs->messages, atStart);
         if (!kept) {
             QCOMPARE(aside, QStringList{});
             QCOMPARE(told, QStringList{});
@@ -271,11 +274,67 @@ private slots:
         }
         QCOMPARE(aside.size(), 1);
         const QString keptAs = ConfigDir() + aside.first();
-        QCOMPARE(told, QStringList{keptMessage + keptAs + "."});
+        QCOMPARE(told,
+                 QStringList{(content.isNull() ? "Could not open " : "Could not read all of ") +
+                             path + "; it will be kept as " + keptAs +
+                             " before that file is written again."});
         if (content.isNull())
             QVERIFY(QFileInfo::exists(keptAs + "/inside"));
         else
             QCOMPARE(test::ReadBytes(keptAs), content);
+    }
+
+    // Every state file that did not read whole is named in one message at the start, with
+    // where it is kept; the close then shows nothing, and keeps each file it writes exactly
+    // there.
+    void closingWithUnreadableFilesShowsNoBox() {
+        // In the order the message names them; the session file cannot be opened at all.
+        const QStringList names{"config",    "session", "session-extra",
+                                "bookmarks", "history", "playlist"};
+        const QByteArray junk = Junk(200);
+        const QByteArray config =
+            QByteArray::fromStdString(settings.tmp) + "\n/bin/true {URL}\ny\ne\non\n";
+        writeState("config", config);
+        for (const char* name : {"bookmarks", "history", "playlist", "session-extra"})
+            writeState(name, junk);
+        QVERIFY(QDir().mkpath(ConfigDir() + "session"));
+        app = std::make_unique<AppWindows>([] {});
+        app->form1.show();
+        QTRY_VERIFY(app->SideWindowsMade());
+        QCOMPARE(dialogs->messages.size(), 1);
+        const QStringList lines = dialogs->messages.first().split('\n');
+        QCOMPARE(lines.size(), names.size());
+        QStringList keptAs;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString path = ConfigDir() + names[i];
+            const QRegularExpressionMatch match =
+                QRegularExpression("^Could not (open|read all of) (.*); it will be kept as (.*) "
+                                   "before that file is written again\\.$")
+                    .match(lines[i]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[i]));
+            QCOMPARE(match.captured(1), QString(names[i] == "session" ? "open" : "read all of"));
+            QCOMPARE(match.captured(2), path);
+            QVERIFY(match.captured(3).startsWith(path + ".unreadable-"));
+            keptAs << match.captured(3);
+        }
+
+        int closed = 0;
+        app->form1.hooks.Closed = [&closed] { ++closed; };
+        QTest::failOnWarning(QRegularExpression("^Cannot save"));
+        QVERIFY(app->form1.close());
+        QCOMPARE(closed, 1);
+        QCOMPARE(dialogs->messages.size(), 1);
+        // What the close writes (the session files and the playlist) was kept as first said.
+        QVERIFY(QFileInfo(keptAs[1]).isDir());
+        QCOMPARE(test::ReadBytes(keptAs[2]), junk);
+        QCOMPARE(test::ReadBytes(keptAs[5]), junk);
+        for (const char* name : {"session", "session-extra", "playlist"})
+            QVERIFY(QFileInfo(ConfigDir() + name).isFile());
+        // The others wait, untouched, for their first save.
+        for (int i : {0, 3, 4}) {
+            QVERIFY(!QFileInfo::exists(keptAs[i]));
+            QCOMPARE(test::ReadBytes(ConfigDir() + names[i]), i == 0 ? config : junk);
+        }
     }
 
     // Every state file saved on a full disk reports it and keeps its old content whole.
@@ -302,13 +361,15 @@ private slots:
             app->form3().show();
             QTest::mouseClick(app->form3().Button1, Qt::LeftButton);  // "OK"
             QVERIFY(app->form3().Label4->isVisibleTo(&app->form3())); // "Cannot save config!"
+            // The close says it on stderr only.
+            QTest::ignoreMessage(QtWarningMsg, "Cannot save session.");
+            QTest::ignoreMessage(QtWarningMsg, "Cannot save playlist.");
             app->form1.FormClose();
         }
         app->form3().hide();
 
         QCOMPARE(dialogs->messages,
-                 (QStringList{"Cannot save history.", "Could not save bookmarks.",
-                              "Cannot save session.", "Cannot save playlist."}));
+                 (QStringList{"Cannot save history.", "Could not save bookmarks."}));
         QCOMPARE(test::ReadBytes(ConfigDir() + "history"), history);
         QCOMPARE(test::ReadBytes(ConfigDir() + "bookmarks"), bookmarks);
         QCOMPARE(test::ReadBytes(ConfigDir() + "session"), session);

@@ -1,11 +1,13 @@
-// The parsers of the state files (config, session, history, bookmarks, closed tabs, custom
-// playlist) over arbitrary file contents, and the grouping kept by their writers.
+// The parsers of the state files (config, session and its extra file, history, bookmarks,
+// closed tabs, custom playlist) over arbitrary file contents, and the grouping kept by their
+// writers.
 
 #include "fuzz_check.h"
 #include "model/bookmarks.h"
 #include "model/custom_playlist.h"
 #include "model/global_history.h"
 #include "model/page_list.h"
+#include "model/session_extra.h"
 #include "model/session_file.h"
 #include "model/settings.h"
 #include "model/statefile.h"
@@ -60,6 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kivo::ParseSession(kivo::SplitLines(kivo::FormatSession(session.maximized, session.tabs)));
     FUZZ_CHECK(session_again.maximized == session.maximized);
     FUZZ_CHECK(session_again.tabs.size() == session.tabs.size());
+
+    // The extra file reads back as it was read, whatever its addresses hold.
+    if (const auto extra = kivo::ParseSessionExtra(lines)) {
+        const auto again =
+            kivo::ParseSessionExtra(kivo::SplitLines(kivo::FormatSessionExtra(*extra)));
+        FUZZ_CHECK(again && *again == *extra);
+    }
 
     const auto history = kivo::ParsePageList<kivo::ghevent>(lines);
     FUZZ_CHECK(history.size() == lines.size() / 3);

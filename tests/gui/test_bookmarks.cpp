@@ -1,4 +1,5 @@
 #include "gui/bookmarks_window.h"
+#include "gui/save_notice.h"
 #include "model/bookmarks.h"
 #include "model/statefile.h"
 #include "model/tab_state.h"
@@ -154,16 +155,22 @@ private slots:
         FakeDialogs dialogs;
         FakeTabHost host;
         TForm4 form(&host);
-        QCOMPARE(dialogs.messages, QStringList{"Cannot open bookmarks file."});
         QCOMPARE(List(form)->count(), 0);
-        // What could not be read is moved aside before the first save, and the user told.
+        // The start of the program says where it will be kept (the window shows nothing).
+        const std::optional<UnreadFile> unread = form.bookmarks().Unread();
+        QVERIFY(unread.has_value());
+        QCOMPARE(unread->path, Bookmarks::FilePath());
+        QVERIFY(!unread->opened && !unread->moved);
+        QCOMPARE(UnreadFilesMessage({*unread}), "Could not open " + Bookmarks::FilePath() +
+                                                    "; it will be kept as " + unread->kept_as +
+                                                    " before that file is written again.");
+        // It is moved there before the first save, and nothing more is said.
         form.AddBookmark(LoadedTab(true, "abc", "T"));
         const QStringList aside = QDir(ConfigDir()).entryList({"bookmarks.unreadable-*"});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(dialogs.messages,
-                 (QStringList{"Cannot open bookmarks file.",
-                              "Could not read all of " + Bookmarks::FilePath() +
-                                  "; it was kept as " + ConfigDir() + aside.first() + "."}));
+        QCOMPARE(ConfigDir() + aside.first(), unread->kept_as);
+        QCOMPARE(dialogs.messages, QStringList{});
+        QVERIFY(form.bookmarks().Unread()->moved);
         QVERIFY(QFileInfo(ConfigDir() + aside.first()).isDir());
         QCOMPARE(Rows(List(form)), QStringList{"[V] T"});
         Bookmarks saved;

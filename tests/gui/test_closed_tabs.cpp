@@ -80,6 +80,47 @@ private slots:
         QCOMPARE(host.calls.value(3), QString("StartVideoLoad a 1"));
     }
 
+    // A reopened tab goes back to the index it was closed at, held to the end of the tabs.
+    void reopenGoesBackToItsIndex_data() {
+        QTest::addColumn<int>("open"); // tabs open when it is reopened
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("among the others")
+            << 3 << 1 << QStringList{"NewTab 1 1", "MoveTab 3 1", "StartVideoLoad a 1"};
+        QTest::newRow("first") << 2 << 0
+                               << QStringList{"NewTab 1 1", "MoveTab 2 0", "StartVideoLoad a 0"};
+        QTest::newRow("just past the last")
+            << 3 << 3 << QStringList{"NewTab 1 1", "StartVideoLoad a 3"};
+        QTest::newRow("fewer tabs now")
+            << 1 << 4 << QStringList{"NewTab 1 1", "StartVideoLoad a 1"};
+        QTest::newRow("place not known")
+            << 2 << -1 << QStringList{"NewTab 1 1", "StartVideoLoad a 2"};
+    }
+    void reopenGoesBackToItsIndex() {
+        QFETCH(int, open);
+        QFETCH(int, index);
+        QFETCH(QStringList, calls);
+        FakeTabHost host;
+        host.tabs = open;
+        TForm11 form(&host);
+        form.AddClosedTab("A", "a", true, index);
+        form.ReopenClosedTab(0);
+        QCOMPARE(host.calls, calls);
+    }
+
+    // The same page closed again is one entry, at the place it was closed last.
+    void sameTabClosedAgainTakesItsNewIndex() {
+        FakeTabHost host;
+        host.tabs = 6;
+        TForm11 form(&host);
+        form.AddClosedTab("A", "a", true, 1);
+        form.AddClosedTab("B", "b", true, 0);
+        form.AddClosedTab("A", "a", true, 4);
+        QCOMPARE(form.closedTabs().count(), 2);
+        form.ReopenClosedTab(0);
+        QCOMPARE(host.calls.value(1), QString("MoveTab 6 4"));
+    }
+
     void doubleClickNeedsSelection() {
         FakeTabHost host;
         TForm11 form(&host);

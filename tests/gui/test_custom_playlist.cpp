@@ -116,24 +116,27 @@ private slots:
         QCOMPARE(fresh.at(1).code, std::string("c%0D%0A2"));
     }
 
+    // A default playlist that is none is no list; the start of the program says where it
+    // will be kept (the window shows nothing). An empty file holds nothing to keep.
     void defaultPlaylistAtStartUp_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("missing") << false << QByteArray() << QStringList{} << QStringList{};
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("missing") << false << QByteArray() << QStringList{} << false;
         QTest::newRow("good") << true << QByteArray("; KIVO playlist\nA\na\nB\nb\n")
-                              << QStringList{"A", "B"} << QStringList{};
-        QTest::newRow("empty file")
-            << true << QByteArray() << QStringList{} << QStringList{"Not a KIVO playlist."};
-        QTest::newRow("wrong header") << true << QByteArray("KIVO\nA\na\n") << QStringList{}
-                                      << QStringList{"Not a KIVO playlist."};
+                              << QStringList{"A", "B"} << false;
+        QTest::newRow("empty file") << true << QByteArray() << QStringList{} << false;
+        QTest::newRow("wrong header")
+            << true << QByteArray("KIVO\nA\na\n") << QStringList{} << true;
+        QTest::newRow("a title without its code")
+            << true << QByteArray("; KIVO playlist\nA\na\nB\n") << QStringList{"A"} << true;
     }
     void defaultPlaylistAtStartUp() {
         QFETCH(bool, exists);
         QFETCH(QByteArray, data);
         QFETCH(QStringList, rows);
-        QFETCH(QStringList, messages);
+        QFETCH(bool, kept);
         if (exists)
             WriteFile(CustomPlaylist::DefaultPath(), data);
         test::FakeDialogs dialogs;
@@ -142,7 +145,13 @@ private slots:
         TForm9 w(nullptr, list);
         QCOMPARE(Rows(w.ListBox1), rows);
         QCOMPARE(Titles(list), rows);
-        QCOMPARE(dialogs.messages, messages);
+        QCOMPARE(dialogs.messages, QStringList{});
+        const std::optional<UnreadFile> unread = list.UnreadDefault();
+        QCOMPARE(unread.has_value(), kept);
+        if (kept) {
+            QCOMPARE(unread->path, CustomPlaylist::DefaultPath());
+            QVERIFY(unread->opened);
+        }
     }
 
     void unreadableDefaultPlaylist() {
@@ -150,8 +159,11 @@ private slots:
         test::FakeDialogs dialogs;
         CustomPlaylist list;
         TForm9 w(nullptr, list);
+        const std::optional<UnreadFile> unread = list.UnreadDefault();
         QDir().rmdir(CustomPlaylist::DefaultPath());
-        QCOMPARE(dialogs.messages, QStringList{"Cannot open default playlist."});
+        QCOMPARE(dialogs.messages, QStringList{});
+        QVERIFY(unread.has_value());
+        QVERIFY(!unread->opened);
         QCOMPARE(w.ListBox1->count(), 0);
     }
 

@@ -159,8 +159,13 @@ private slots:
         FakeDialogs dialogs;
         FakeTabHost host;
         TForm10 form(&host);
-        QCOMPARE(dialogs.messages, QStringList{"Cannot load history."});
+        // Said once at the start of the program, not by the window.
+        QCOMPARE(dialogs.messages, QStringList{});
         QCOMPARE(List(form)->count(), 0);
+        const std::optional<UnreadFile> unread = form.history().Unread();
+        QVERIFY(unread.has_value());
+        QCOMPARE(unread->path, GlobalHistory::FilePath());
+        QVERIFY(!unread->opened);
     }
 
     // A save that keeps failing is reported once, not at every page; a save that works again
@@ -259,27 +264,31 @@ private slots:
         FakeTabHost host;
         TForm10 form(&host);
         QCOMPARE(RowsWithoutTimes(List(form)), rows);
-        const QStringList atStart = dialogs.messages;
         QCOMPARE(QDir(ConfigDir()).entryList({"history.*"}), QStringList{});
+        // Where it will be kept is known, for the start of the program to say.
+        const std::optional<UnreadFile> unread = form.history().Unread();
+        QVERIFY(unread.has_value());
+        QCOMPARE(unread->path, GlobalHistory::FilePath());
+        QCOMPARE(unread->opened, !file.isNull());
+        QVERIFY(!unread->moved);
 
         form.AddGlobalHistory("New", "new", true);
         form.FlushHistory();
         const QStringList aside = QDir(ConfigDir()).entryList({"history.unreadable-*"});
         QCOMPARE(aside.size(), 1);
         const QString kept = ConfigDir() + aside.first();
+        QCOMPARE(kept, unread->kept_as);
         if (file.isNull())
             QVERIFY(QFileInfo::exists(kept + "/inside"));
         else
             QCOMPARE(test::ReadBytes(kept), file);
-        QCOMPARE(dialogs.messages,
-                 atStart + QStringList{"Could not read all of " + GlobalHistory::FilePath() +
-                                       "; it was kept as " + kept + "."});
+        QCOMPARE(dialogs.messages, QStringList{});
         // What was read is saved with the new entry; the next save moves nothing more.
         QCOMPARE(RowsWithoutTimes(List(form)), QStringList{"[V] New"} + rows);
         form.AddGlobalHistory("Newer", "newer", true);
         form.FlushHistory();
         QCOMPARE(QDir(ConfigDir()).entryList({"history.unreadable-*"}).size(), 1);
-        QCOMPARE(dialogs.messages.size(), atStart.size() + 1);
+        QCOMPARE(dialogs.messages, QStringList{});
         GlobalHistory saved;
         saved.Load();
         QCOMPARE(saved.count(), rows.size() + 2);

@@ -11,9 +11,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace kivo;
+
+namespace {
+
+// Loaded and drawn: the buttons show what the page allows.
+bool Loaded(const TabModel& model, int tab) {
+    return QTest::qWaitFor([&] { return model.tab(tab).done && model.tab(tab).captioned; });
+}
+
+} // namespace
 
 class TestSession : public QObject {
     Q_OBJECT
@@ -26,7 +36,19 @@ private slots:
         QVERIFY(site.start());
         env = std::make_unique<test::TestEnv>(&site);
         site.setDelay("/results?q=a+b%21", 2000);
+        for (const char* query : {"cats", "dogs", "birds"})
+            site.setBody(QString("/results?q=") + query,
+                         "<html><head><title>" + QByteArray(query) +
+                             "</title></head><body><ol class=\"item-section\"></ol></body></html>");
+        site.setBody("/watch?v=vid1",
+                     "<html><head><title>Clip - YouTube</title></head><body>"
+                     "<span id=\"eow-title\" class=\"t\">Clip</span></body></html>");
         QVERIFY(EnsureConfigDir());
+    }
+
+    void init() {
+        QFile::remove(SessionFilePath());
+        QFile::remove(SessionExtraFilePath());
     }
 
     void restoresPairsAndWritesThemBack() {
@@ -40,6 +62,12 @@ private slots:
         QCOMPARE(form.tabs().count(), 2);
         QCOMPARE(form.tabs().TabIndex(), 0);
         QVERIFY(form.isMaximized() || form.windowState() & Qt::WindowMaximized);
+        // The last kind line has no address: the file did not read whole. Where it will be kept
+        // is known before anything is written.
+        const std::vector<UnreadFile> unread = form.model().UnreadSessionFiles();
+        QCOMPARE(unread.size(), std::size_t(1));
+        QCOMPARE(unread[0].path, SessionFilePath());
+        QVERIFY(unread[0].opened && !unread[0].moved);
         QCOMPARE(form.model().tab(0).search_text, std::string("a b!"));
         QCOMPARE(form.model().tab(0).list_url, listing);
         QCOMPARE(form.model().tab(1).video_code, std::string("abc&list=PL1"));
@@ -58,13 +86,14 @@ private slots:
         QCOMPARE(lines[4], std::string("abc&list=PL1"));
         QCOMPARE(lines[5], std::string("0"));
         QCOMPARE(lines[6], std::string(""));
-        // The last kind line had no address: the file did not read whole, so it was kept.
+        // It was kept where it was said it would be, and the close said nothing.
         const QStringList aside = QDir(ConfigDir()).entryList({"session.unreadable-*"});
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(test::ReadBytes(ConfigDir() + aside.first()), QByteArray::fromStdString(session));
-        QCOMPARE(dialogs.messages,
-                 QStringList{"Could not read all of " + ConfigDir() + "session; it was kept as " +
-                             ConfigDir() + aside.first() + "."});
+        QCOMPARE(ConfigDir() + aside.first(), unread[0].kept_as);
+        QCOMPARE(test::ReadBytes(unread[0].kept_as), QByteArray::fromStdString(session));
+        QCOMPARE(form.model().UnreadSessionFiles(),
+                 (std::vector<UnreadFile>{{SessionFilePath(), unread[0].kept_as, true, true}}));
+        QCOMPARE(dialogs.messages, QStringList{});
         QVERIFY(QFile::remove(ConfigDir() + aside.first()));
     }
 
@@ -120,7 +149,9 @@ private slots:
         QTRY_COMPARE(dialogs.messages, QStringList{"Cannot save session."});
         form.model().NewTab(false, true);
         form.model().NewTab(false, true);
-        form.FormClose(); // fails again, and says nothing new
+        // Fails again: the close says so on stderr, and shows nothing.
+        QTest::ignoreMessage(QtWarningMsg, "Cannot save session.");
+        form.FormClose();
         QCOMPARE(dialogs.messages, QStringList{"Cannot save session."});
         // Once it works again, a new failure is new.
         QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
@@ -131,6 +162,148 @@ private slots:
         form.model().NewTab(false, true);
         QTRY_COMPARE(dialogs.messages.size(), 2);
         QVERIFY(QDir(ConfigDir() + "session").removeRecursively());
+    }
+
+    // A restart brings back the current tab, the window's place and each tab's Back and
+    // Forward; every tab loads only the page it showed.
+    void restartRestoresTheSessionWhole() {
+        test::FakeDialogs dialogs;
+        const QRect place(60, 40, 640, 420);
+        {
+            TForm1 form;
+            form.show();
+            form.setGeometry(place);
+            QTRY_COMPARE(form.geometry(), place);
+            auto& m = form.model();
+            const int a = m.NewTab(true, true);
+            m.StartSearchLoad(SearchURL("cats"), a);
+            QVERIFY(Loaded(m, a));
+            m.StartSearchLoad(SearchURL("dogs"), a);
+            QVERIFY(Loaded(m, a));
+            m.StartSearchLoad(SearchURL("birds"), a);
+            QVERIFY(Loaded(m, a));
+            m.NavigateHistory(-1); // at dogs, birds ahead
+            QVERIFY(Loaded(m, a));
+            const int b = m.NewTab(true, true);
+            m.StartVideoLoad("vid1", b);
+            QVERIFY(Loaded(m, b));
+            m.SetCurrent(a);
+            m.NewTab(false, false); // blank: not restored
+            QVERIFY(form.close());
+        }
+
+        TForm1 form;
+        form.show();
+        QCOMPARE(form.tabs().count(), 2);
+        QCOMPARE(form.CurrentTab(), 0);
+        QCOMPARE(form.tabs().TabIndex(), 0);
+        QCOMPARE(form.model().LoadsStarted(), std::uint64_t(2));
+        QCOMPARE(form.geometry(), place);
+        QCOMPARE(form.model().tab(0).list_url, SearchURL("dogs"));
+        QVERIFY(Loaded(form.model(), 0) && Loaded(form.model(), 1));
+        QVERIFY(form.Button12->isEnabled()); // Back
+        QVERIFY(form.Button13->isEnabled()); // Forward
+        form.Button12->click();
+        QVERIFY(Loaded(form.model(), 0));
+        QCOMPARE(form.model().tab(0).list_url, SearchURL("cats"));
+        QVERIFY(!form.Button12->isEnabled());
+        form.Button13->click();
+        QVERIFY(Loaded(form.model(), 0));
+        QCOMPARE(form.model().tab(0).list_url, SearchURL("dogs"));
+        form.Button13->click();
+        QVERIFY(Loaded(form.model(), 0));
+        QCOMPARE(form.model().tab(0).list_url, SearchURL("birds"));
+        QVERIFY(!form.Button13->isEnabled());
+        // A tab that had one page has nothing to go back to.
+        form.model().SetCurrent(1);
+        QCOMPARE(form.model().tab(1).video_code, std::string("vid1"));
+        QVERIFY(!form.Button12->isEnabled());
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+
+    // The session of an older version, without the extra file, shows its first tab.
+    void olderSessionShowsTheFirstTab() {
+        QVERIFY(
+            WriteFileAtomically(SessionFilePath(), "0\n1\nvid1\n0\n" + SearchURL("cats") + "\n"));
+        TForm1 form;
+        form.show();
+        QCOMPARE(form.tabs().count(), 2);
+        QCOMPARE(form.CurrentTab(), 0);
+        QCOMPARE(form.model().tab(1).hist_pos, -1);
+    }
+
+    // A maximized window comes back maximized, and goes back to its old place when it is
+    // made normal again.
+    void maximizedWindowKeepsItsNormalPlace() {
+        const QRect place(70, 50, 600, 400);
+        {
+            TForm1 form;
+            form.show();
+            form.setGeometry(place);
+            QTRY_COMPARE(form.geometry(), place);
+            form.showMaximized();
+            QTRY_VERIFY(form.isMaximized());
+            QVERIFY(form.close());
+        }
+        QCOMPARE(test::ReadBytes(SessionFilePath()), QByteArray("1\n"));
+        QCOMPARE(test::ReadBytes(SessionExtraFilePath()), QByteArray("place 70 50 600 400\n"));
+
+        TForm1 form;
+        form.show();
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+        QTRY_COMPARE(form.frameGeometry(), form.screen()->availableGeometry());
+        form.showNormal();
+        QTRY_COMPARE(form.geometry(), place);
+    }
+
+    // A saved place that no screen shows any more comes back whole on the screen.
+    void placeComesBackOnTheScreen_data() {
+        QTest::addColumn<QRect>("saved");
+        QTest::newRow("far right and below") << QRect(5000, 4000, 500, 300);
+        QTest::newRow("far left and above") << QRect(-3000, -2000, 500, 300);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 9000, 7000);
+        QTest::newRow("half off its right edge") << QRect(600, 100, 500, 300);
+    }
+    void placeComesBackOnTheScreen() {
+        QFETCH(QRect, saved);
+        QVERIFY(WriteFileAtomically(SessionFilePath(), "0\n"));
+        QVERIFY(WriteFileAtomically(SessionExtraFilePath(), QString("place %1 %2 %3 %4\n")
+                                                                .arg(saved.x())
+                                                                .arg(saved.y())
+                                                                .arg(saved.width())
+                                                                .arg(saved.height())
+                                                                .toStdString()));
+        TForm1 form;
+        form.show();
+        // The frame too: a place as large as the screen leaves room for it.
+        const QRect screen = form.screen()->availableGeometry();
+        const QRect frame = form.frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QString("%1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+        const QSize frameSize = frame.size() - form.size();
+        QCOMPARE(form.size(), saved.size().boundedTo(screen.size() - frameSize));
+    }
+
+    // A current tab that the strip's width leaves out of sight is scrolled into view.
+    void currentTabBeyondTheStripIsShown() {
+        std::string session = "0\n";
+        std::string extra = "current 25\n";
+        for (int i = 0; i < 30; ++i) {
+            session += "1\nstrip" + std::to_string(i) + "\n";
+            extra += "tab -1 1 strip" + std::to_string(i) + "\n";
+        }
+        QVERIFY(WriteFileAtomically(SessionFilePath(), session));
+        QVERIFY(WriteFileAtomically(SessionExtraFilePath(), extra));
+        TForm1 form;
+        form.show();
+        QCOMPARE(form.CurrentTab(), 25);
+        QCOMPARE(form.tabs().TabIndex(), 25);
+        QVERIFY(form.tabs().ScrollPosition() > 0);
+        QVERIFY(form.tabs().TabButton(25)->isVisible());
+        QVERIFY(form.tabs().TabButton(25)->isChecked());
     }
 
     void emptyOrMissingSessionGivesNoTab() {

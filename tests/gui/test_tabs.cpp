@@ -97,7 +97,7 @@ private slots:
         form = std::make_unique<TForm1>();
         closed.clear();
         form->hooks.AddClosedTab = [this](const std::string& title, const std::string& url,
-                                          bool is_video) {
+                                          bool is_video, int) {
             if (title.empty() || url.empty())
                 return; // the closed tabs list ignores these
             closed << QString::fromStdString(title + "|" + url) + (is_video ? "|v" : "|l");

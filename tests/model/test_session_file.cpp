@@ -1,5 +1,7 @@
+#include "model/session_extra.h"
 #include "model/session_file.h"
 #include "model/statefile.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +13,6 @@ using namespace kivo;
 Q_DECLARE_METATYPE(std::vector<kivo::SessionTab>)
 
 namespace {
-
-std::vector<std::string> Lines(const QStringList& list) {
-    std::vector<std::string> out;
-    for (const QString& l : list)
-        out.push_back(l.toStdString());
-    return out;
-}
 
 void WriteRaw(const QString& path, const QByteArray& data) {
     QFile f(path);
@@ -90,7 +85,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(bool, maximized);
         QFETCH(std::vector<SessionTab>, tabs);
-        const Session s = ParseSession(Lines(lines));
+        const Session s = ParseSession(test::StdLines(lines));
         QCOMPARE(s.maximized, maximized);
         QCOMPARE(s.tabs.size(), tabs.size());
         for (std::size_t i = 0; i < tabs.size(); ++i) {
@@ -117,7 +112,7 @@ private slots:
     void whole() {
         QFETCH(QStringList, lines);
         QFETCH(bool, whole);
-        QCOMPARE(ParseSession(Lines(lines)).whole, whole);
+        QCOMPARE(ParseSession(test::StdLines(lines)).whole, whole);
     }
 
     // A file that did not read whole is moved aside at the first save; one that did is not.
@@ -185,7 +180,13 @@ private slots:
         QVERIFY(EnsureConfigDir());
         // A folder in the file's place cannot be opened as a file, even by root.
         QVERIFY(QDir().mkpath(SessionFilePath()));
-        QCOMPARE(SessionFile().Read().status, SessionFileRead::Unreadable);
+        SessionFile file;
+        QCOMPARE(file.Read().status, SessionFileRead::Unreadable);
+        const std::vector<UnreadFile> unread = file.Unread();
+        QCOMPARE(unread.size(), std::size_t(1));
+        QCOMPARE(unread[0].path, SessionFilePath());
+        QVERIFY(unread[0].kept_as.startsWith(SessionFilePath() + ".unreadable-"));
+        QVERIFY(!unread[0].opened && !unread[0].moved);
     }
 
     void cannotWrite() {
@@ -198,6 +199,75 @@ private slots:
         // A plain file where the directory should be: it can be neither used nor created.
         WriteRaw(QDir::homePath() + "/.kivo", "x");
         QCOMPARE(SessionFile().Save(false, {{false, "L"}}).result, SessionSaveResult::NoConfigDir);
+    }
+
+    // The session file stays as older versions read and write it; what it has no room for goes
+    // into the extra file and is read back with it.
+    void extraFileRoundTrip() {
+        const std::vector<SessionTab> tabs = {{false, "L"}, {true, "abc&list=PL1"}};
+        const SessionExtra extra{
+            1,
+            Rect{10, 20, 640, 480},
+            {{{false, "L"}, 0, {{false, "L"}}},
+             {{true, "abc&list=PL1"}, 1, {{true, "x"}, {true, "abc&list=PL1"}}}}};
+        QCOMPARE(SessionFile().Save(true, tabs, extra).result, SessionSaveResult::Saved);
+        QCOMPARE(ReadWholeFile(SessionFilePath()).value(), FormatSession(true, tabs));
+        const SessionFileRead read = SessionFile().Read();
+        QVERIFY(read.session.tabs == tabs);
+        QVERIFY(read.session.extra.has_value());
+        QVERIFY(*read.session.extra == extra);
+    }
+
+    // The extra file is taken only beside the session file it was written with; one that did
+    // not read whole is kept aside before it is written again, one that is merely stale is not.
+    void extraFileIsTakenOnlyWhenItMatches_data() {
+        QTest::addColumn<QByteArray>("session");
+        QTest::addColumn<QByteArray>("extra"); // null: no extra file
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("kept");
+        const QByteArray extra = "current 0\ntab 0 0 L\nentry 0 L\n";
+        QTest::newRow("a file of an older version, alone")
+            << QByteArray("0\n0\nL\n") << QByteArray() << false << false;
+        QTest::newRow("written together") << QByteArray("0\n0\nL\n") << extra << true << false;
+        QTest::newRow("session written since by an older version")
+            << QByteArray("0\n0\nL\n1\nv\n") << extra << false << false;
+        QTest::newRow("session of the same tabs, in CR LF")
+            << QByteArray("0\r\n0\r\nL\r\n") << extra << true << false;
+        QTest::newRow("a garbage line") << QByteArray("0\n0\nL\n") << extra + "colour blue\n"
+                                        << false << true;
+        QTest::newRow("random bytes")
+            << QByteArray("0\n0\nL\n") << QByteArray("\x8f\x00\xc3\n\x01\xff", 6) << false << true;
+    }
+    void extraFileIsTakenOnlyWhenItMatches() {
+        QFETCH(QByteArray, session);
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, taken);
+        QFETCH(bool, kept);
+        QVERIFY(EnsureConfigDir());
+        WriteRaw(SessionFilePath(), session);
+        if (!extra.isNull())
+            WriteRaw(SessionExtraFilePath(), extra);
+        SessionFile file;
+        const SessionFileRead read = file.Read();
+        QCOMPARE(read.status, SessionFileRead::Read);
+        QVERIFY(!read.session.tabs.empty()); // the tabs come back either way
+        QCOMPARE(read.session.extra.has_value(), taken);
+        const std::vector<UnreadFile> unread = file.Unread();
+        QCOMPARE(unread.size(), std::size_t(kept ? 1 : 0));
+
+        const SessionExtra next{0, std::nullopt, {{{true, "new"}, -1, {}}}};
+        QCOMPARE(file.Save(false, {{true, "new"}}, next).result, SessionSaveResult::Saved);
+        QCOMPARE(ReadWholeFile(SessionExtraFilePath()).value(), FormatSessionExtra(next));
+        const QStringList aside = QDir(ConfigDir()).entryList({"session-extra.unreadable-*"});
+        QCOMPARE(aside.size(), kept ? 1 : 0);
+        if (kept) {
+            QCOMPARE(unread[0].path, SessionExtraFilePath());
+            QCOMPARE(unread[0].kept_as, ConfigDir() + aside.first());
+            QVERIFY(unread[0].opened && !unread[0].moved);
+            QFile old(ConfigDir() + aside.first());
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), extra);
+        }
     }
 
     void cleanupTestCase() { init(); }

@@ -178,9 +178,19 @@ private slots:
         StateFileGuard guard;
         if (unread)
             guard.MarkUnread();
+        // Said before the write: where the file will go.
+        const std::optional<UnreadFile> told = guard.Unread(path);
+        QCOMPARE(told.has_value(), kept);
 
         const StateWrite first = guard.Write(path, "new\n");
         QVERIFY(first.written);
+        if (kept) {
+            QCOMPARE(told->kept_as, first.kept_as);
+            QVERIFY(told->opened && !told->moved);
+            QVERIFY(guard.Unread(path) == (UnreadFile{path, first.kept_as, true, true}));
+        } else {
+            QVERIFY(!guard.Unread(path).has_value());
+        }
         QCOMPARE(ReadWholeFile(path).value(), std::string("new\n"));
         QCOMPARE(!first.kept_as.isEmpty(), kept);
         const QStringList aside = QDir(dir.path()).entryList({"history.unreadable-*"});

@@ -13,6 +13,7 @@ public:
         calls << QString("NewTab %1 %2").arg(int(loading)).arg(int(select));
         return tabs++;
     }
+    void MoveTab(int from, int to) override { calls << QString("MoveTab %1 %2").arg(from).arg(to); }
     void StartSearchLoad(const std::string& address, int tab) override {
         calls << QString("StartSearchLoad %1 %2").arg(QString::fromStdString(address)).arg(tab);
     }

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <string>
+#include <vector>
 
 namespace kivo::test {
 
@@ -23,6 +25,14 @@ inline QByteArray Bytes(const std::string& s) {
 }
 inline std::string Str(const QByteArray& b) {
     return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// Lines for the readers of the state files.
+inline std::vector<std::string> StdLines(const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& line : list)
+        out.push_back(line.toStdString());
+    return out;
 }
 
 } // namespace kivo::test

@@ -1,6 +1,7 @@
 // The tab model without any window: tabs, loads against the local fixture site, the session
 // file that follows the tabs, and the players and downloads of the tabs.
 
+#include "model/session_extra.h"
 #include "model/session_file.h"
 #include "model/settings.h"
 #include "model/site.h"
@@ -150,6 +151,7 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(closed.first().at(0).value<std::string>(), std::string("Cats - YouTube"));
         QCOMPARE(closed.first().at(1).value<std::string>(), SearchURL("cats"));
+        QCOMPARE(closed.first().at(3).toInt(), t);
     }
 
     // A channel row has no video: opening it loads the channel's listing, and nothing plays.
@@ -232,6 +234,129 @@ private slots:
         QCOMPARE(restored.count(), 2);
         QCOMPARE(restored.tab(1).search_text, std::string("dogs"));
         QCOMPARE(restored.SessionTabs(), expected);
+    }
+
+    // A tab moved to another index takes its record along; the current tab stays current
+    // wherever it ends up.
+    void moveTab_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("order"); // the old indexes, in their new order
+        QTest::addColumn<int>("nowCurrent");
+        QTest::newRow("current to the front") << 3 << 3 << 0 << QList<int>{3, 0, 1, 2} << 0;
+        QTest::newRow("current to the end") << 0 << 0 << 3 << QList<int>{1, 2, 3, 0} << 3;
+        QTest::newRow("another from before to after it")
+            << 2 << 0 << 3 << QList<int>{1, 2, 3, 0} << 1;
+        QTest::newRow("another from after to before it")
+            << 1 << 3 << 0 << QList<int>{3, 0, 1, 2} << 2;
+        QTest::newRow("another on its own side") << 0 << 3 << 1 << QList<int>{0, 3, 1, 2} << 0;
+        QTest::newRow("to itself: nothing") << 1 << 2 << 2 << QList<int>{0, 1, 2, 3} << 1;
+        QTest::newRow("past the end: nothing") << 1 << 2 << 4 << QList<int>{0, 1, 2, 3} << 1;
+        QTest::newRow("no such tab: nothing") << 1 << -1 << 2 << QList<int>{0, 1, 2, 3} << 1;
+    }
+    void moveTab() {
+        QFETCH(int, current);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, order);
+        QFETCH(int, nowCurrent);
+        std::vector<std::uint64_t> ids;
+        for (int i = 0; i < 4; ++i)
+            ids.push_back(model->tab(model->NewTab(false, false)).id);
+        model->SetCurrent(current);
+        QSignalSpy moved(model.get(), &TabModel::tabMoved);
+        QSignalSpy changed(model.get(), &TabModel::currentChanged);
+        model->MoveTab(from, to);
+        QList<int> got;
+        for (const TAB& t : model->tabs())
+            got << int(std::find(ids.begin(), ids.end(), t.id) - ids.begin());
+        QCOMPARE(got, order);
+        QCOMPARE(model->current(), nowCurrent);
+        QCOMPARE(model->tab(nowCurrent).id, ids[static_cast<std::size_t>(current)]);
+        const bool stayed = order == QList<int>({0, 1, 2, 3});
+        QCOMPARE(moved.count(), stayed ? 0 : 1);
+        QCOMPARE(changed.count(), nowCurrent == current ? 0 : 1);
+    }
+
+    // What the session files keep of the tabs: blank tabs are left out as the session file
+    // leaves them out, and the current tab is counted among the others.
+    void sessionExtraState() {
+        model->NewTab(false, false); // blank
+        const int cats = model->NewTab(true, false);
+        model->Search(cats, "cats");
+        QVERIFY(waitLoaded(cats));
+        model->OpenItem(cats, model->tab(cats).items[1], false);
+        QVERIFY(waitLoaded(cats));
+        const int blank = model->NewTab(false, false);
+        model->StartLoad(true, "vid1", model->NewTab(true, false));
+        model->SetCurrent(blank);
+        SessionExtra extra = model->SessionExtraState();
+        QCOMPARE(extra.current, 1); // the blank current tab is not restored: the next one is
+        QCOMPARE(extra.tabs.size(), std::size_t(2));
+        QVERIFY(extra.tabs[0].tab == (SessionTab{true, "vid1"}));
+        QCOMPARE(extra.tabs[0].position, 1);
+        QVERIFY(extra.tabs[0].entries ==
+                (std::vector<SessionTab>{{false, SearchURL("cats")}, {true, "vid1"}}));
+        QVERIFY(extra.tabs[1].tab == (SessionTab{true, "vid1"}));
+        QCOMPARE(extra.tabs[1].position, -1); // still loading: no entry yet
+        model->SetCurrent(cats);
+        QCOMPARE(model->SessionExtraState().current, 0);
+        model->CloseTab(3);
+        model->SetCurrent(2); // blank and last: the last restored tab is current
+        QCOMPARE(model->SessionExtraState().current, 0);
+    }
+
+    // After a restart every tab has its history back and shows the entry it showed, loading
+    // only that page; a tab that was still loading a page goes on to it.
+    void restoredTabsHaveTheirHistory() {
+        site.setBody("/results?q=held", ListingPage("Held", 1));
+        const int a = model->NewTab(true, true);
+        model->Search(a, "cats");
+        QVERIFY(waitLoaded(a));
+        model->OpenItem(a, model->tab(a).items[1], false);
+        QVERIFY(waitLoaded(a));
+        model->NavigateHistory(-1); // back at the listing, the video ahead
+        QVERIFY(waitLoaded(a));
+        const int b = model->NewTab(true, false);
+        model->Search(b, "dogs");
+        QVERIFY(waitLoaded(b));
+        site.hold("/results?q=held");
+        model->Search(b, "held");
+        QTRY_COMPARE(site.requestCount("/results?q=held"), 1);
+        model->SetCurrent(b);
+        QCOMPARE(model->SaveSession().result, SessionSaveResult::Saved);
+        site.release("/results?q=held");
+
+        TabModel restored;
+        const SessionFileRead read = restored.ReadSessionFile();
+        QVERIFY(read.session.extra.has_value());
+        restored.RestoreSession(read.session);
+        QCOMPARE(restored.count(), 2);
+        QCOMPARE(restored.current(), 1);
+        QCOMPARE(restored.LoadsStarted(), std::uint64_t(2)); // one page per tab
+        QVERIFY(QTest::qWaitFor([&] { return restored.tab(0).done && restored.tab(1).done; }));
+        const TAB& first = restored.tab(0);
+        QCOMPARE(first.list_url, SearchURL("cats"));
+        QCOMPARE(first.hist_pos, 0);
+        QCOMPARE(first.history,
+                 (std::vector<hevent>{{SearchURL("cats"), 0, false}, {"vid1", 0, true}}));
+        const TAB& second = restored.tab(1);
+        QCOMPARE(second.list_url, SearchURL("held"));
+        QCOMPARE(second.history, (std::vector<hevent>{{SearchURL("dogs"), 0, false},
+                                                      {SearchURL("held"), 0, false}}));
+        QCOMPARE(second.hist_pos, 1);
+
+        // Back and forward go where they went before the restart.
+        restored.NavigateHistory(-1);
+        QVERIFY(QTest::qWaitFor([&] { return restored.tab(1).done; }));
+        QCOMPARE(restored.tab(1).list_url, SearchURL("dogs"));
+        QCOMPARE(restored.tab(1).item_count, 5);
+        restored.SetCurrent(0);
+        restored.NavigateHistory(+1);
+        QVERIFY(QTest::qWaitFor([&] { return restored.tab(0).done; }));
+        QCOMPARE(restored.tab(0).video_code, std::string("vid1"));
+        QCOMPARE(restored.tab(0).video_title, std::string("Video one"));
     }
 
     // A player's end reaches the tab through the process's own signal: no timer runs here.
