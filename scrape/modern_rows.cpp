@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string_view>
@@ -23,6 +24,24 @@ using RowReader = std::optional<ytsrcblk> (*)(const QJsonObject& body, const Row
 
 QLatin1StringView Latin1(std::string_view text) {
     return QLatin1StringView(text.data(), qsizetype(text.size()));
+}
+
+// Longer than any kind the site names; a page's own key can be of any length.
+constexpr std::size_t kMaxKindName = 80;
+
+// A kind as the page names it, fit for one line of a message or a log: control characters
+// become "?", and a name beyond any the site uses is cut (never inside a character).
+std::string KindName(std::string_view name) {
+    std::size_t size = std::min(name.size(), kMaxKindName);
+    while (size < name.size() && size > 0 &&
+           (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80)
+        --size;
+    std::string text(name.substr(0, size));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return text;
 }
 
 // Where a text's link leads: the runs of older texts, the command runs of the view models.
@@ -495,7 +514,7 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
         if (type == kind.type)
             return kind.read(body, style, skipped);
     }
-    ++skipped[type.empty() ? std::string("lockupViewModel") : type];
+    ++skipped[type.empty() ? std::string("lockupViewModel") : KindName(type)];
     return std::nullopt;
 }
 
@@ -629,7 +648,7 @@ std::optional<ytsrcblk> ReadRow(const QJsonObject& wrapper, const RowStyle& styl
     }
     for (auto it = wrapper.begin(); it != wrapper.end(); ++it) {
         if (it.value().isObject())
-            ++skipped[Utf8(it.key())];
+            ++skipped[KindName(Utf8(it.key()))];
     }
     return std::nullopt;
 }

@@ -1048,6 +1048,19 @@ void TestModernReader::noRowsSaysWhy_data() {
                  "{'compactRadioRenderer': {}}, {'richItemRenderer': {}}, "
                  "{'lockupViewModel': {'contentType': 'LOCKUP_CONTENT_TYPE_PODCAST'}}")))
         << "This page held no rows that KIVO can read (skipped: lockupViewModel 1).";
+    QTest::newRow("a kind named with a line break and a NUL: still one line")
+        << QByteArray::fromStdString(SearchAnswer(J("{'item\\nSe\\u0000ction': {}}")))
+        << "This page held no rows that KIVO can read (skipped: item?Se?ction 1).";
+    QTest::newRow("a kind named longer than any of the site's, cut")
+        << QByteArray::fromStdString(
+               SearchAnswer("{\"" + QByteArray(79, 'k') + "\u00e9\u00e9\": {}}"))
+        << "This page held no rows that KIVO can read (skipped: " + QString(79, 'k') + " 1).";
+    QTest::newRow("more kinds than a message names")
+        << QByteArray::fromStdString(SearchAnswer(
+               J("{'k00': {}}, {'k01': {}}, {'k02': {}}, {'k03': {}}, {'k04': {}}, {'k05': {}}, "
+                 "{'k06': {}}, {'k07': {}}, {'k08': {}}, {'k09': {}}, {'k10': {}}, {'k11': {}}")))
+        << "This page held no rows that KIVO can read (skipped: k00 1, k01 1, k02 1, k03 1, k04 "
+           "1, k05 1, k06 1, k07 1, k08 1, k09 1 and 2 more kinds).";
     QTest::newRow("the site's message in the list")
         << QByteArray::fromStdString(SearchAnswer(
                J("{'messageRenderer': {'text': {'runs': [{'text': 'No more results'}]}}}")))
