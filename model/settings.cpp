@@ -133,8 +133,12 @@ SettingsValues ParseConfig(const std::vector<std::string>& lines, const ProgramF
 }
 
 std::string FormatConfig(const SettingsValues& v) {
+    // A reader skips a byte-order mark that begins the file: a first value that begins with
+    // one is written after one more.
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    const std::string mark(v.tmp.starts_with(kMark) ? kMark : std::string_view());
     // Values are written as they stand; a line break would shift every later field.
-    return CodeLine(v.tmp) + "\n" + CodeLine(v.cmd) + "\n" + CodeLine(v.ydl) + "\n" +
+    return mark + CodeLine(v.tmp) + "\n" + CodeLine(v.cmd) + "\n" + CodeLine(v.ydl) + "\n" +
            CodeLine(v.edl) + "\n" + (v.use_ext_downloader ? "1" : "0") + "\n" +
            QualityText(v.quality) + "\n" + (v.sound_only ? "1" : "0") + "\n" +
            (v.suggestions ? "1" : "0") + "\n";

@@ -53,13 +53,20 @@ QJsonArray ListRoots(const QJsonObject& data) {
     return roots;
 }
 
+// A page's message names this many kinds at most; --explain lists them all.
+constexpr std::size_t kMaxListedKinds = 10;
+
 // "shelfRenderer 2, adSlotRenderer 1": what a page held instead of rows.
 std::string SkippedList(const std::map<std::string, int>& skipped) {
     std::string text;
+    std::size_t listed = 0;
     for (const auto& [kind, count] : skipped) {
+        if (listed == kMaxListedKinds)
+            return text + " and " + std::to_string(skipped.size() - listed) + " more kinds";
         if (!text.empty())
             text += ", ";
         text += kind + " " + std::to_string(count);
+        ++listed;
     }
     return text;
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string_view>
@@ -23,6 +24,24 @@ using RowReader = std::optional<ytsrcblk> (*)(const QJsonObject& body, const Row
 
 QLatin1StringView Latin1(std::string_view text) {
     return QLatin1StringView(text.data(), qsizetype(text.size()));
+}
+
+// Longer than any kind the site names; a page's own key can be of any length.
+constexpr std::size_t kMaxKindName = 80;
+
+// A kind as the page names it, fit for one line of a message or a log: control characters
+// become "?", and a name beyond any the site uses is cut (never inside a character).
+std::string KindName(std::string_view name) {
+    std::size_t size = std::min(name.size(), kMaxKindName);
+    while (size < name.size() && size > 0 &&
+           (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80)
+        --size;
+    std::string text(name.substr(0, size));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return text;
 }
 
 // Where a text's link leads: the runs of older texts, the command runs of the view models.
@@ -216,15 +235,28 @@ std::optional<ytsrcblk> ReadPlaylist(const QJsonObject& body, const RowStyle& st
     return item;
 }
 
+// A channel row's own address: where its link leads, else its id on the site's origin.
+std::string OwnChannelAddress(const QJsonValue& endpoint, const std::string& id) {
+    std::string address = ChannelAddress(endpoint);
+    if (address.empty() && id.starts_with("UC"))
+        address = SiteOrigin() + "/channel/" + id;
+    return address;
+}
+
+// The handle in a channel's address ("@name"), for rows whose texts name none.
+void SetHandleFromAddress(ytsrcblk& item) {
+    const std::size_t at = item.channel_url.find("/@");
+    if (item.uploader.empty() && at != std::string::npos)
+        item.uploader = item.channel_url.substr(at + 1);
+}
+
 // A channel of a search filtered to channels or of a channels grid. The site has moved the
 // texts: today subscriberCountText holds the handle and videoCountText the subscribers.
 std::optional<ytsrcblk> ReadChannel(const QJsonObject& body, const RowStyle& style, Skipped&) {
     ytsrcblk item;
     item.kind = ItemKind::Channel;
-    item.channel_url = ChannelAddress(At(body, {"navigationEndpoint"}));
-    const std::string id = TextAt(body, {"channelId"});
-    if (item.channel_url.empty() && id.starts_with("UC"))
-        item.channel_url = SiteOrigin() + "/channel/" + id;
+    item.channel_url =
+        OwnChannelAddress(At(body, {"navigationEndpoint"}), TextAt(body, {"channelId"}));
     if (item.channel_url.empty())
         return std::nullopt;
     item.title = TextAt(body, {"title"});
@@ -237,10 +269,7 @@ std::optional<ytsrcblk> ReadChannel(const QJsonObject& body, const RowStyle& sty
         item.meta_views = std::move(first);
         item.video_count = std::move(second);
     }
-    const std::string base =
-        TextAt(body, {"navigationEndpoint", "browseEndpoint", "canonicalBaseUrl"});
-    if (item.uploader.empty() && base.starts_with("/@"))
-        item.uploader = base.substr(1);
+    SetHandleFromAddress(item);
     item.description = TextAt(body, {"descriptionSnippet"});
     SetThumbnail(item, At(body, {"thumbnail", "thumbnails"}), style);
     return item;
@@ -253,6 +282,23 @@ void MakeShort(ytsrcblk& item, const RowStyle& style) {
     SetUploader(item, {}, style); // a Short names no channel: the page's own
 }
 
+// A Short's spoken label, "Title, 13K views – play Short": title and views, where the view
+// model has no texts of its own for them.
+struct SpokenShort {
+    std::string title;
+    std::string views;
+};
+
+SpokenShort SplitSpokenShort(std::string text) {
+    constexpr std::string_view kPlay = " \xE2\x80\x93 play Short";
+    if (text.ends_with(kPlay))
+        text.resize(text.size() - kPlay.size());
+    const std::size_t comma = text.rfind(", ");
+    if (comma == std::string::npos || text.find("view", comma) == std::string::npos)
+        return {std::move(text), {}};
+    return {text.substr(0, comma), text.substr(comma + 2)};
+}
+
 // A Short of a channel's Shorts tab or a Shorts shelf, as today's pages have it.
 std::optional<ytsrcblk> ReadShortsLockup(const QJsonObject& body, const RowStyle& style, Skipped&) {
     ytsrcblk item;
@@ -260,8 +306,14 @@ std::optional<ytsrcblk> ReadShortsLockup(const QJsonObject& body, const RowStyle
                                    {"onTap", "innertubeCommand", "watchEndpoint", "videoId"}});
     if (item.code.empty())
         return std::nullopt;
-    item.title = FirstTextAt(body, {{"overlayMetadata", "primaryText"}, {"accessibilityText"}});
+    SpokenShort spoken = SplitSpokenShort(TextAt(body, {"accessibilityText"}));
+    item.title = TextAt(body, {"overlayMetadata", "primaryText"});
+    if (item.title.empty())
+        item.title = std::move(spoken.title);
+    // A playlist of Shorts says the views only in the label.
     item.meta_views = TextAt(body, {"overlayMetadata", "secondaryText"});
+    if (item.meta_views.empty())
+        item.meta_views = std::move(spoken.views);
     SetThumbnail(item,
                  FirstAt(body, {{"thumbnailViewModel", "thumbnailViewModel", "image", "sources"},
                                 {"thumbnail", "sources"},
@@ -341,15 +393,8 @@ std::vector<MetadataRow> MetadataRows(const QJsonValue& metadata) {
 // A lockup keeps uploader, views and age in rows of parts: with two rows or more the first
 // names the channel and the last holds views and age; a single row holds views and age (a
 // channel's own grid). A playlist's or podcast's row names the channel only.
-std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& style,
-                                   Skipped& skipped) {
-    const std::string type = TextAt(body, {"contentType"});
-    const bool playlist =
-        type == "LOCKUP_CONTENT_TYPE_PLAYLIST" || type == "LOCKUP_CONTENT_TYPE_PODCAST";
-    if (!playlist && type != "LOCKUP_CONTENT_TYPE_VIDEO") {
-        ++skipped[type.empty() ? std::string("lockupViewModel") : type];
-        return std::nullopt;
-    }
+std::optional<ytsrcblk> ReadMediaLockup(const QJsonObject& body, const RowStyle& style,
+                                        bool playlist) {
     const QJsonValue watch = At(
         body, {"rendererContext", "commandContext", "onTap", "innertubeCommand", "watchEndpoint"});
     ytsrcblk item;
@@ -399,6 +444,78 @@ std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& styl
     if (item.marks.upcoming && item.meta_views.starts_with("Premieres"))
         item.marks.premieres = item.meta_views;
     return item;
+}
+
+std::optional<ytsrcblk> ReadVideoLockup(const QJsonObject& body, const RowStyle& style, Skipped&) {
+    return ReadMediaLockup(body, style, false);
+}
+
+std::optional<ytsrcblk> ReadPlaylistLockup(const QJsonObject& body, const RowStyle& style,
+                                           Skipped&) {
+    return ReadMediaLockup(body, style, true);
+}
+
+// A channel as a lockup: where its tap leads (else its id). Its rows hold a handle ("@name"),
+// counts in the site's order (subscribers, then videos) and maybe a line about the channel.
+std::optional<ytsrcblk> ReadChannelLockup(const QJsonObject& body, const RowStyle& style,
+                                          Skipped&) {
+    ytsrcblk item;
+    item.kind = ItemKind::Channel;
+    item.channel_url = OwnChannelAddress(
+        At(body, {"rendererContext", "commandContext", "onTap", "innertubeCommand"}),
+        TextAt(body, {"contentId"}));
+    if (item.channel_url.empty())
+        return std::nullopt;
+    const QJsonValue metadata = At(body, {"metadata", "lockupMetadataViewModel"});
+    item.title = TextAt(metadata, {"title"});
+    std::vector<std::string> counts;
+    for (MetadataRow& row : MetadataRows(metadata)) {
+        for (std::string& text : row.texts) {
+            if (item.uploader.empty() && text.starts_with('@'))
+                item.uploader = std::move(text);
+            else if (text.front() >= '0' && text.front() <= '9')
+                counts.push_back(std::move(text));
+            else if (item.description.empty())
+                item.description = std::move(text);
+        }
+    }
+    if (counts.size() > 0)
+        item.meta_views = std::move(counts[0]);
+    if (counts.size() > 1)
+        item.video_count = std::move(counts[1]);
+    SetHandleFromAddress(item);
+    SetThumbnail(item,
+                 FirstAt(body, {{"contentImage", "decoratedAvatarViewModel", "avatar",
+                                 "avatarViewModel", "image", "sources"},
+                                {"contentImage", "avatarViewModel", "image", "sources"},
+                                {"contentImage", "thumbnailViewModel", "image", "sources"}}),
+                 style);
+    return item;
+}
+
+struct LockupKind {
+    std::string_view type;
+    RowReader read;
+};
+
+// A podcast opens its first episode in its list, as a playlist does.
+constexpr std::array<LockupKind, 4> kLockupKinds = {{
+    {"LOCKUP_CONTENT_TYPE_VIDEO", ReadVideoLockup},
+    {"LOCKUP_CONTENT_TYPE_PLAYLIST", ReadPlaylistLockup},
+    {"LOCKUP_CONTENT_TYPE_PODCAST", ReadPlaylistLockup},
+    {"LOCKUP_CONTENT_TYPE_CHANNEL", ReadChannelLockup},
+}};
+
+// A lockup names its kind by a content type; a type not in the table is skipped and counted.
+std::optional<ytsrcblk> ReadLockup(const QJsonObject& body, const RowStyle& style,
+                                   Skipped& skipped) {
+    const std::string type = TextAt(body, {"contentType"});
+    for (const LockupKind& kind : kLockupKinds) {
+        if (type == kind.type)
+            return kind.read(body, style, skipped);
+    }
+    ++skipped[type.empty() ? std::string("lockupViewModel") : KindName(type)];
+    return std::nullopt;
 }
 
 // A grid cell around a row of another kind.
@@ -531,7 +648,7 @@ std::optional<ytsrcblk> ReadRow(const QJsonObject& wrapper, const RowStyle& styl
     }
     for (auto it = wrapper.begin(); it != wrapper.end(); ++it) {
         if (it.value().isObject())
-            ++skipped[Utf8(it.key())];
+            ++skipped[KindName(Utf8(it.key()))];
     }
     return std::nullopt;
 }

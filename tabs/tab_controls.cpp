@@ -9,8 +9,8 @@ namespace kivo {
 
 namespace {
 
-constexpr ControlState kHidden{false, true, {}};
-constexpr ControlState kDisabled{true, false, {}};
+const ControlState kHidden{false, true, {}};
+const ControlState kDisabled{true, false, {}};
 
 ControlState Enabled(bool enabled) {
     return {true, enabled, {}};

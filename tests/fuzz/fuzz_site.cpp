@@ -23,7 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(code.size() <= text.size());
 
     const kivo::Entry entry = kivo::ClassifyEntry(text);
-    FUZZ_CHECK(entry.address.size() <= text.size());
+    // An address is moved onto the site's origin, given a scheme and a channel's "/videos" at
+    // most; a listing's address opens the same listing when typed again.
+    FUZZ_CHECK(entry.address.size() <=
+               text.size() + kivo::SiteOrigin().size() + std::string("https:///videos").size());
+    if (!entry.is_video) {
+        const kivo::Entry again = kivo::ClassifyEntry(entry.address);
+        FUZZ_CHECK(!again.is_video && again.address == entry.address);
+    }
     FUZZ_CHECK(!entry.is_video || !entry.address.empty());
 
     // Open link opens a tab only with something to load, and says why otherwise.

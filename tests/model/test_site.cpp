@@ -216,6 +216,9 @@ private slots:
         QTest::newRow("scheme is case-sensitive: a code")
             << "HTTPS://host/channel/x" << true << "HTTPS://host/channel/x";
         QTest::newRow("empty: listing of the empty address") << "" << false << "";
+        // The address grows by more than its scheme; typed again it opens the same.
+        QTest::newRow("short link without a code, no scheme")
+            << QString(kShort) + "/v/a" << false << QString("https://") + kShort + "/v/a";
     }
     void classifyEntry() {
         QFETCH(QString, text);
@@ -224,6 +227,11 @@ private slots:
         const Entry e = ClassifyEntry(text.toStdString());
         QCOMPARE(e.is_video, is_video);
         QCOMPARE(Q(e.address), address);
+        if (!e.is_video) {
+            const Entry again = ClassifyEntry(e.address);
+            QVERIFY(!again.is_video);
+            QCOMPARE(Q(again.address), address);
+        }
     }
 
     void listLabel_data() {

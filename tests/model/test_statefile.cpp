@@ -101,6 +101,10 @@ private slots:
         auto lines = SplitLines(FormatConfig(s));
         QCOMPARE(lines.size(), std::size_t(8));
         QCOMPARE(QString::fromStdString(lines[1]), QString("two%0Alines"));
+        // The reader skips a byte-order mark that begins the file, not one that begins the
+        // first value.
+        s.tmp = "\xEF\xBB\xBF/x/";
+        QCOMPARE(ParseConfig(SplitLines(FormatConfig(s))).tmp, s.tmp);
     }
 
     // Suggestions are on unless an eighth line says exactly "0": older files keep them on.

@@ -39,6 +39,8 @@ const QString kPlaylistSearch = "search-api-playlists-filter-2026-01.json";
 const QString kShortsPlaylist2024 = "browse-api-playlist-shorts-2024-04.json";
 const QString kLiveTab2024 = "browse-api-channel-live-2024-04.json";
 const QString kPlaylistsTab2024 = "browse-api-channel-playlists-2024-04.json";
+const QString kWatchWithoutInfo = "next-api-watch-no-info-renderers-2026-06.json";
+const QString kWatchBadgeRows = "next-api-watch-badge-rows-2026-06.json";
 
 const char* const kSearchAddress = "https://www.youtube.com/results?q=cirque%20du%20soleil";
 const char* const kChannelAddress = "https://www.youtube.com/@creativecommons/videos";
@@ -262,6 +264,8 @@ private slots:
     void noRowsSaysWhy();
     void lockupRows_data();
     void lockupRows();
+    void channelLockups_data();
+    void channelLockups();
     void shortsAndMixes_data();
     void shortsAndMixes();
     void chunksAndButtons_data();
@@ -276,6 +280,8 @@ private slots:
     void watchPage();
     void watchPageFromTheDescriptionPanel();
     void relatedMixesOf2024();
+    void capturedWatchPages_data();
+    void capturedWatchPages();
     void podcastRow();
     void mixPanelAndPosition_data();
     void mixPanelAndPosition();
@@ -471,6 +477,7 @@ void TestModernReader::capturedShapes_data() {
     QTest::addColumn<int>("kind");          // of the first row
     // title, uploader, meta_views, meta_age, duration, video_count, channel_url of the first row
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("last"); // where the last row leads, then its fields as above
     QTest::addColumn<bool>("next");
 
     QTest::newRow("channel Shorts tab: shortsLockupViewModel")
@@ -479,6 +486,14 @@ void TestModernReader::capturedShapes_data() {
         << QStringList{"Packing lunch for my special roommate",
                        "Doobydobap",
                        "895k views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << QStringList{"QwxXxlvoKZk",
+                       "Korea \u2764\ufe0f Japan Love Child????",
+                       "Doobydobap",
+                       "814k views",
                        "",
                        "Short",
                        "",
@@ -494,6 +509,14 @@ void TestModernReader::capturedShapes_data() {
                        "Short",
                        "",
                        "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << QStringList{"1c3axhSJiaQ",
+                       "I used to hate korean food",
+                       "Doobydobap",
+                       "4.9M views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
         << true;
     QTest::newRow("channel Videos tab of 2024: richItemRenderer around videoRenderer")
         << kVideosTab2024 << "https://www.youtube.com/@creativecommons/videos" << 30
@@ -505,6 +528,14 @@ void TestModernReader::capturedShapes_data() {
                        "1:27:02",
                        "",
                        "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << QStringList{"vZNuvA07f7s",
+                       "Shanna Hollich \u2014 Open Culture VOICES, Season 2 Episode 13",
+                       "Creative Commons",
+                       "137 views",
+                       "10 months ago",
+                       "4:11",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
         << true;
     QTest::newRow("channel Live tab of 2024")
         << kLiveTab2024 << "https://www.youtube.com/@JeffGeerling/streams" << 30
@@ -514,6 +545,14 @@ void TestModernReader::capturedShapes_data() {
                        "129,886 views",
                        "Streamed 1 month ago",
                        "1:53:42",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << QStringList{"gV_16dU7XjM",
+                       "Ansible 101 - Episode 9 - First 5 min server security with Ansible",
+                       "Jeff Geerling",
+                       "35,087 views",
+                       "Streamed 3 years ago",
+                       "1:06:10",
                        "",
                        "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
         << true;
@@ -529,6 +568,14 @@ void TestModernReader::capturedShapes_data() {
                        "",
                        "4 videos",
                        "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << QStringList{"ZYvxgl-9tNM&list=PLvOlSehNtuHvmK-VGcZ33ZuATmcNB8tvH",
+                       "LCD Tutorial",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "6 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
         << true;
     QTest::newRow("channel Live tab: badge rows, no uploader row")
         << kLiveTab << "https://www.youtube.com/@JeffGeerling/streams" << 30
@@ -538,6 +585,14 @@ void TestModernReader::capturedShapes_data() {
                        "43k views",
                        "Streamed 6 months ago",
                        "50:53",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << QStringList{"nLoJ2L0AzDY",
+                       "Drupal 9 Upgrade on a Raspberry Pi LIVE!",
+                       "Jeff Geerling",
+                       "15k views",
+                       "Streamed 5 years ago",
+                       "2:21:57",
                        "",
                        "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
         << true;
@@ -554,6 +609,14 @@ void TestModernReader::capturedShapes_data() {
                        "",
                        "2 videos",
                        "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << QStringList{"qHbkw0Gm7pk&list=PLvOlSehNtuHt2pJ7X5tumuM4Wa3r1OC7Q",
+                       "Audio & Speakers",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "9 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
         << true;
     QTest::newRow("search filtered to channels: channelRenderer")
         << kChannelSearch << "https://www.youtube.com/results?search_query=bbc&sp=EgIQAvABAQ%3D%3D"
@@ -567,6 +630,15 @@ void TestModernReader::capturedShapes_data() {
                                                  "",
                                                  "",
                                                  "https://www.youtube.com/@BBCNews"}
+        << QStringList{"https://www.youtube.com/@bbcnewsrussian",
+                       "BBC News - \u0420\u0443\u0441\u0441\u043a\u0430\u044f "
+                       "\u0441\u043b\u0443\u0436\u0431\u0430",
+                       "@bbcnewsrussian",
+                       "2.93m subscribers",
+                       "",
+                       "",
+                       "",
+                       "https://www.youtube.com/@bbcnewsrussian"}
         << true;
     QTest::newRow("search filtered to Shorts: videoRenderer with the byline's channel")
         << kShortsSearch << "https://www.youtube.com/results?search_query=%23shorts" << 20
@@ -578,6 +650,15 @@ void TestModernReader::capturedShapes_data() {
                        "11:20",
                        "",
                        "https://www.youtube.com/@lidirode"}
+        << QStringList{"8tKsOAVaX1c",
+                       "Logic Riddle: Can You Spot the Clock Fail? #maths #quiz #puzzle #shorts "
+                       "#logic #iqtest #facts #fyp",
+                       "Easy-way Maths",
+                       "68,451 views",
+                       "2 days ago",
+                       "0:08",
+                       "",
+                       "https://www.youtube.com/@Easyway_maths"}
         << true;
     QTest::newRow("search filtered to playlists: lockups, a podcast last")
         << kPlaylistSearch
@@ -592,6 +673,14 @@ void TestModernReader::capturedShapes_data() {
                        "",
                        "102 videos",
                        "https://www.youtube.com/@joueurdugrenier"}
+        << QStringList{"PuUpwc4WWg8&list=PLIi5X8tybGdCmQNWQXg-o3trOHN_vh5c0",
+                       "TOEFL SPEAKING PRACTICE TESTS NEW (2025)",
+                       "Test Succeed",
+                       "",
+                       "",
+                       "",
+                       "29 episodes",
+                       "https://www.youtube.com/@testsucceed"}
         << true;
     QTest::newRow("playlist of Shorts of 2024: a grid in an item section, no further page")
         << kShortsPlaylist2024 << "https://www.youtube.com/playlist?list=UUSHBR8-60-B28hp2BmDPdntcQ"
@@ -604,6 +693,232 @@ void TestModernReader::capturedShapes_data() {
                        "Short",
                        "",
                        ""}
+        << QStringList{"G25VMOgmhxo",
+                       "@jener.d @KurtTocci and @amandumbb share their deep philosophical thoughts "
+                       "on s'mores",
+                       "",
+                       "159K views",
+                       "",
+                       "Short",
+                       "",
+                       ""}
+        << false;
+    QTest::newRow("search filtered to channels, 2022: subscribers and videos in their own texts")
+        << "search-api-channels-2022-11.json"
+        << "https://www.youtube.com/results?search_query=test&sp=EgIQAg%3D%3D" << 20
+        << QStringList{"https://www.youtube.com/@user-rl6ct7rm3i",
+                       "https://www.youtube.com/@ManueleAtzeni",
+                       "https://www.youtube.com/@testlisteningtracks5720"}
+        << int(ItemKind::Channel)
+        << QStringList{"Test Medicina 2022",
+                       "@user-rl6ct7rm3i",
+                       "7.31K subscribers",
+                       "",
+                       "",
+                       "21 videos",
+                       "https://www.youtube.com/@user-rl6ct7rm3i"}
+        << QStringList{"https://www.youtube.com/@Toeflresources",
+                       "Test Resources - TOEFL Preparation ",
+                       "@Toeflresources",
+                       "81.9K subscribers",
+                       "",
+                       "",
+                       "93 videos",
+                       "https://www.youtube.com/@Toeflresources"}
+        << true;
+    QTest::newRow("channel Channels tab of 2023: gridChannelRenderer")
+        << "browse-api-channel-channels-2023-07.json"
+        << "https://www.youtube.com/@EEVblog/channels" << 12
+        << QStringList{"https://www.youtube.com/@EEVdiscover", "https://www.youtube.com/@EEVblog2",
+                       "https://www.youtube.com/@Afrotechmods"}
+        << int(ItemKind::Channel)
+        << QStringList{"EEVdiscover",
+                       "@EEVdiscover",
+                       "32.1K subscribers",
+                       "",
+                       "",
+                       "22 videos",
+                       "https://www.youtube.com/@EEVdiscover"}
+        << QStringList{"https://www.youtube.com/@bigclivedotcom",
+                       "bigclivedotcom",
+                       "@bigclivedotcom",
+                       "985K subscribers",
+                       "",
+                       "",
+                       "2,242 videos",
+                       "https://www.youtube.com/@bigclivedotcom"}
+        << true;
+    QTest::newRow("channel Videos tab of 2023")
+        << "browse-api-channel-videos-2023-12.json" << kChannelAddress << 30
+        << QStringList{"WF7Gg-Y4Knc", "H14Krmn9QOM", "oamKexFbTYc"} << int(ItemKind::Video)
+        << QStringList{"Pierre El Khoury \u2014 Open Culture VOICES, Season 2 Episode 29",
+                       "Creative Commons",
+                       "199 views",
+                       "2 weeks ago",
+                       "13:12",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << QStringList{"OW2QX0m_BVw",
+                       "Ivan Martinez \u2014 Open Culture VOICES, Season 2 Episode 8",
+                       "Creative Commons",
+                       "146 views",
+                       "6 months ago",
+                       "12:40",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << true;
+    QTest::newRow("channel Shorts tab of 2023: reelItemRenderer")
+        << "browse-api-channel-shorts-2023-07.json"
+        << "https://www.youtube.com/@doobydobap/shorts" << 48
+        << QStringList{"3YGVw8RrB3U", "VWh8hm-GlXw", "ewpJQHj5jWY"} << int(ItemKind::Short)
+        << QStringList{"Rating Everything I Ate at McDonald's Singapore "
+                       "\U0001F1F8\U0001F1EC\U0001F921",
+                       "Doobydobap",
+                       "921K views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << QStringList{"viT-dcl2DGE",
+                       "frodo baggins?",
+                       "Doobydobap",
+                       "1.2M views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << true;
+    QTest::newRow("channel Shorts tab of late 2024: the first shortsLockupViewModel")
+        << "browse-api-channel-shorts-2024-11.json"
+        << "https://www.youtube.com/@doobydobap/shorts" << 48
+        << QStringList{"PKnjzmH_UqU", "rZyNB0fwEJo", "sz_EZWrhdsQ"} << int(ItemKind::Short)
+        << QStringList{"My Favorite Dumplings",
+                       "Doobydobap",
+                       "745K views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << QStringList{"DXYbvkJEYzw",
+                       "demogorgon rice",
+                       "Doobydobap",
+                       "2.2M views",
+                       "",
+                       "Short",
+                       "",
+                       "https://www.youtube.com/channel/UCh8gHdtzO2tXd593_bjErWg"}
+        << true;
+    QTest::newRow("channel Live tab of 2023")
+        << "browse-api-channel-live-2023-07.json"
+        << "https://www.youtube.com/@JeffGeerling/streams" << 30
+        << QStringList{"hsp-CimwNK4", "Krpac-MaD5s", "Obky7vN8aXY"} << int(ItemKind::Video)
+        << QStringList{"Live: AMD PC upgrade, with 10 GbE in an M.2 slot!",
+                       "Jeff Geerling",
+                       "38,128 views",
+                       "Streamed 4 months ago",
+                       "2:00:16",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << QStringList{"CYghlf-6Opc",
+                       "Ansible 101 - Episode 8 - Playbook testing with Molecule and GitHub "
+                       "Actions CI",
+                       "Jeff Geerling",
+                       "34,008 views",
+                       "Streamed 3 years ago",
+                       "1:03:50",
+                       "",
+                       "https://www.youtube.com/channel/UCR-DXc1voovS8nhAvccRZhg"}
+        << true;
+    QTest::newRow("channel Playlists tab of 2025: playlist lockups in a grid")
+        << "browse-api-channel-playlists-2025-07.json"
+        << "https://www.youtube.com/@EEVblog/playlists" << 30
+        << QStringList{"FyTRrPWWF2s&list=PLvOlSehNtuHupdUJVYdRnihTTQ_Tw7MHt",
+                       "PWX71U_YG6g&list=PLvOlSehNtuHvQr28klnTUYNb_7zb9R_cS",
+                       "XYdmX8w8xwI&list=PLvOlSehNtuHv268f0mW5m1t_hq_RVGRSA"}
+        << int(ItemKind::Playlist)
+        << QStringList{"Frequency Counters & Rubidium Oscillators & Calibration",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "12 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << QStringList{"g9umAQ1-an4&list=PLvOlSehNtuHtX7OearWdmqGzqiu4DHKWi",
+                       "Cameras",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "16 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << true;
+    QTest::newRow("its next page: the older gridPlaylistRenderer again")
+        << "browse-api-channel-playlists-continuation-2025-07.json"
+        << QString::fromStdString(BrowseContinuation("abc", "EEVblog")) << 30
+        << QStringList{"ibPgfzd9zd8&list=PLvOlSehNtuHu-TaNRp27_PiXjBG5wY9Gv",
+                       "ZYvxgl-9tNM&list=PLvOlSehNtuHvmK-VGcZ33ZuATmcNB8tvH",
+                       "vr8ROiYs8AQ&list=PLvOlSehNtuHvbV8x_bWQBKEg4IshWjG3U"}
+        << int(ItemKind::Playlist)
+        << QStringList{"Cryptocurrency",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "7 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << QStringList{"xlvqUts9H9c&list=PLvOlSehNtuHvpVeLXSGlS7EBlY3zKfIXh",
+                       "Capacitors",
+                       "EEVblog",
+                       "",
+                       "",
+                       "",
+                       "15 videos",
+                       "https://www.youtube.com/channel/UC2DjFE7Xf11URZqWBigcVOQ"}
+        << true;
+    QTest::newRow("playlist of Shorts of late 2024: views only in the spoken label")
+        << "browse-api-playlist-shorts-2024-11.json"
+        << "https://www.youtube.com/playlist?list=UUSHBR8-60-B28hp2BmDPdntcQ" << 100
+        << QStringList{"3VLNkFVKrHA", "Vwus-DxcyJY", "wRfXrQEw7rQ"} << int(ItemKind::Short)
+        << QStringList{"is there a 4 hour version of this video? @pilotslimeshop #slime #asmr "
+                       "#satisfying",
+                       "",
+                       "13K views",
+                       "",
+                       "Short",
+                       "",
+                       ""}
+        << QStringList{"oOhGmSVZOnk",
+                       "what\u2019s up brother \U0001F60E @thesketchreal",
+                       "",
+                       "311K views",
+                       "",
+                       "Short",
+                       "",
+                       ""}
+        << false;
+    QTest::newRow("the site's podcasts, episodes: 100 rows, no further page")
+        << "browse-api-podcast-episodes-2025-07.json"
+        << "https://www.youtube.com/podcasts" << 100
+        << QStringList{"f8pCPEZ7xIg", "O2Px7Hy1F8E", "iy-5Ot7vtqw"} << int(ItemKind::Video)
+        << QStringList{"\u82f1\u570b\u9996\u76f8\u6d17\u7d0d\u7a05\u4eba\u9322\u5750\u79c1"
+                       "\u4eba\u98db\u6a5f\u7747\u6ce2\u203c\ufe0f\u88ab\u6279\u8a55\u865b"
+                       "\u507d\u5f97\u4ee4\u4eba\u9707\u9a5a\u203c\ufe0f \u5de5\u9ee8\u641e"
+                       "\u51a7\u82f1\u570b\u516c\u7acb\u5b78\u6821\uff0c\u4e94\u6210\u4ee5"
+                       "\u4e0a\u5b78\u6821\u9700\u8981\u88c1\u6e1b\u6559\u5e2b\u203c\ufe0f",
+                       "\u9b06\u4ed4Zonjai",
+                       "47,612 views",
+                       "1 day ago",
+                       "35:21",
+                       "",
+                       "https://www.youtube.com/@Zonjai"}
+        << QStringList{"auUvY4a0NX4",
+                       "How was Jamie CONCEIVED? Feat. Jamie\u2019s MUM",
+                       "NearlyParents",
+                       "29,928 views",
+                       "3 days ago",
+                       "36:43",
+                       "",
+                       "https://www.youtube.com/@nearlyparentspodcast"}
         << false;
     QTest::newRow("channel Videos tab, as before")
         << kChannel << kChannelAddress << 30 << QStringList{"BD-LB23rRBE"} << int(ItemKind::Video)
@@ -613,6 +928,15 @@ void TestModernReader::capturedShapes_data() {
                        "28 views",
                        "13 days ago",
                        "1:07:34",
+                       "",
+                       "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
+        << QStringList{"Wi5vPm56fzg",
+                       "ALA Core webinar series, part 3 - Making the Case for Open at Your "
+                       "Institution",
+                       "Creative Commons",
+                       "54 views",
+                       "1 year ago",
+                       "1:00:20",
                        "",
                        "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q"}
         << true;
@@ -625,6 +949,7 @@ void TestModernReader::capturedShapes() {
     QFETCH(QStringList, first);
     QFETCH(int, kind);
     QFETCH(QStringList, fields);
+    QFETCH(QStringList, last);
     QFETCH(bool, next);
     const std::string page = Modern(file);
     const PageResult r = ReadListingPage(page, address.toStdString());
@@ -632,11 +957,19 @@ void TestModernReader::capturedShapes() {
     QCOMPARE(Targets(r).mid(0, first.size()), first);
     const std::vector<ytsrcblk> rows = AllRows(page, address.toStdString());
     QCOMPARE(int(rows.size()), total);
-    const ytsrcblk& item = rows.front();
-    QCOMPARE(int(item.kind), kind);
-    QCOMPARE((QStringList{Q(item.title), Q(item.uploader), Q(item.meta_views), Q(item.meta_age),
-                          Q(item.duration), Q(item.video_count), Q(item.channel_url)}),
-             fields);
+    auto fieldsOf = [](const ytsrcblk& item) {
+        return QStringList{Q(item.title),      Q(item.uploader), Q(item.meta_views),
+                           Q(item.meta_age),   Q(item.duration), Q(item.video_count),
+                           Q(item.channel_url)};
+    };
+    QCOMPARE(int(rows.front().kind), kind);
+    QCOMPARE(fieldsOf(rows.front()), fields);
+    const ytsrcblk& end = rows.back();
+    QCOMPARE(QStringList{Q(end.code.empty() ? end.channel_url : end.code)} + fieldsOf(end), last);
+    QSet<QString> targets;
+    for (const ytsrcblk& row : rows)
+        targets.insert(Q(row.code.empty() ? row.channel_url : row.code));
+    QCOMPARE(int(targets.size()), total); // no row comes twice
     QCOMPARE(
         !r.buttons.empty() &&
             ParseContinuationAddress(
@@ -715,6 +1048,19 @@ void TestModernReader::noRowsSaysWhy_data() {
                  "{'compactRadioRenderer': {}}, {'richItemRenderer': {}}, "
                  "{'lockupViewModel': {'contentType': 'LOCKUP_CONTENT_TYPE_PODCAST'}}")))
         << "This page held no rows that KIVO can read (skipped: lockupViewModel 1).";
+    QTest::newRow("a kind named with a line break and a NUL: still one line")
+        << QByteArray::fromStdString(SearchAnswer(J("{'item\\nSe\\u0000ction': {}}")))
+        << "This page held no rows that KIVO can read (skipped: item?Se?ction 1).";
+    QTest::newRow("a kind named longer than any of the site's, cut")
+        << QByteArray::fromStdString(
+               SearchAnswer("{\"" + QByteArray(79, 'k') + "\u00e9\u00e9\": {}}"))
+        << "This page held no rows that KIVO can read (skipped: " + QString(79, 'k') + " 1).";
+    QTest::newRow("more kinds than a message names")
+        << QByteArray::fromStdString(SearchAnswer(
+               J("{'k00': {}}, {'k01': {}}, {'k02': {}}, {'k03': {}}, {'k04': {}}, {'k05': {}}, "
+                 "{'k06': {}}, {'k07': {}}, {'k08': {}}, {'k09': {}}, {'k10': {}}, {'k11': {}}")))
+        << "This page held no rows that KIVO can read (skipped: k00 1, k01 1, k02 1, k03 1, k04 "
+           "1, k05 1, k06 1, k07 1, k08 1, k09 1 and 2 more kinds).";
     QTest::newRow("the site's message in the list")
         << QByteArray::fromStdString(SearchAnswer(
                J("{'messageRenderer': {'text': {'runs': [{'text': 'No more results'}]}}}")))
@@ -811,6 +1157,97 @@ void TestModernReader::lockupRows() {
     QCOMPARE(
         (QStringList{Q(item.uploader), Q(item.meta_views), Q(item.meta_age), Q(item.channel_url)}),
         fields);
+}
+
+namespace {
+
+// A lockup of a channel, in the shape of the other lockups: its id, where a tap leads, its
+// picture and its rows of parts.
+QByteArray ChannelLockup(const QByteArray& id, const QByteArray& tap, const QByteArray& rows) {
+    return J("{'lockupViewModel': {'contentId': '" + id +
+             "', 'contentType': 'LOCKUP_CONTENT_TYPE_CHANNEL', 'contentImage': "
+             "{'decoratedAvatarViewModel': {'avatar': {'avatarViewModel': {'image': {'sources': "
+             "[{'url': '//yt3.example/" +
+             id +
+             "', 'width': 176}]}}}}}, 'metadata': {'lockupMetadataViewModel': {'title': "
+             "{'content': 'Name " +
+             id + "'}, 'metadata': {'contentMetadataViewModel': {'metadataRows': [" + rows +
+             "]}}}}, 'rendererContext': {'commandContext': {'onTap': {'innertubeCommand': " +
+             (tap.isEmpty() ? QByteArray("{}") : tap) + "}}}}}");
+}
+
+QByteArray BrowseTo(const QByteArray& id, const QByteArray& base = {}) {
+    return "{'browseEndpoint': {'browseId': '" + id + "'" +
+           (base.isEmpty() ? QByteArray() : ", 'canonicalBaseUrl': '" + base + "'") + "}}";
+}
+
+} // namespace
+
+void TestModernReader::channelLockups_data() {
+    QTest::addColumn<QByteArray>("row");
+    // channel_url, title, uploader (the handle), meta_views, video_count, description, thumb_url
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("handle and subscribers in one row, videos in the next")
+        << ChannelLockup("UCa", BrowseTo("UCa", "/@ann"),
+                         PartsRow("@ann", "1.2M subscribers") + ", " + PartsRow("300 videos"))
+        << QStringList{"https://www.youtube.com/@ann",
+                       "Name UCa",
+                       "@ann",
+                       "1.2M subscribers",
+                       "300 videos",
+                       "",
+                       "https://yt3.example/UCa"};
+    QTest::newRow("only its id: the channel's address, no texts")
+        << ChannelLockup("UCb", {}, {}) << QStringList{"https://www.youtube.com/channel/UCb",
+                                                       "Name UCb",
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "",
+                                                       "https://yt3.example/UCb"};
+    QTest::newRow("the handle from the address, a line about the channel")
+        << ChannelLockup("UCc", BrowseTo("UCc", "/@cee"),
+                         PartsRow("5 subscribers") + ", " + kBadgeRow + ", " +
+                             PartsRow("Makes things", "12 videos"))
+        << QStringList{"https://www.youtube.com/@cee",
+                       "Name UCc",
+                       "@cee",
+                       "5 subscribers",
+                       "12 videos",
+                       "Makes things",
+                       "https://yt3.example/UCc"};
+}
+
+void TestModernReader::channelLockups() {
+    QFETCH(QByteArray, row);
+    QFETCH(QStringList, fields);
+    // A lockup that leads to no channel is no row: a playlist's browse id and no channel id.
+    const QByteArray nowhere = ChannelLockup("x", J(BrowseTo("VLPL1")), {});
+    const std::string rows =
+        J(row + ", " + nowhere + ", {'richItemRenderer': {'content': " + row + "}}").toStdString();
+    for (const bool related : {false, true}) {
+        const std::string page =
+            related ? (J("{'contents': {'twoColumnWatchNextResults': {'secondaryResults': "
+                         "{'secondaryResults': {'results': [") +
+                       QByteArray::fromStdString(rows) + "]}}}}}")
+                          .toStdString()
+                    : SearchAnswer(QByteArray::fromStdString(rows));
+        const PageResult r =
+            related ? ReadWatchPage(page, "abc") : ReadListingPage(page, kSearchAddress);
+        QVERIFY2(!r.failed, r.reason.c_str());
+        // The row, and the same row in a grid cell.
+        QCOMPARE(r.items.size(), std::size_t(2));
+        QCOMPARE(r.items[0], r.items[1]);
+        const ytsrcblk& item = r.items[0];
+        QCOMPARE(item.kind, ItemKind::Channel);
+        QVERIFY(item.code.empty() && !item.is_playlist);
+        // The related column shows no descriptions.
+        QCOMPARE(
+            (QStringList{Q(item.channel_url), Q(item.title), Q(item.uploader), Q(item.meta_views),
+                         Q(item.video_count), Q(item.description), Q(item.thumb_url)}),
+            related ? fields.mid(0, 5) + QStringList{""} + fields.mid(6) : fields);
+    }
 }
 
 void TestModernReader::shortsAndMixes_data() {
@@ -1143,6 +1580,69 @@ void TestModernReader::relatedMixesOf2024() {
     QVERIFY(r.skipped.empty());
 }
 
+void TestModernReader::capturedWatchPages_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("description");     // its start
+    QTest::addColumn<QString>("channel");         // the uploader's channel
+    QTest::addColumn<QStringList>("first");       // the first related rows
+    QTest::addColumn<QList<QStringList>>("rows"); // index, code, uploader, views, duration
+
+    QTest::newRow("no info renderers: all from the description panel")
+        << kWatchWithoutInfo << "An8vtD1FDqs"
+        << "Makani\u2019s first commercial-scale energy kite"
+        << "91,663 views\nPublished on 16 May 2017\n\nIn December 2016, Makani generated "
+           "electricity"
+        << "" << QStringList{"enePU6YCdWo", "KV39wkUBFIQ", "zYDz08OYW6g"}
+        << QList<QStringList>{
+               {"1", "KV39wkUBFIQ", "Gorilla Tech ", "455k views", "14:49"},
+               {"19", "_HYBCFZdl_o", "Un Ciel, Mille Histoires", "106k views", "28:35"}};
+    QTest::newRow("related rows ending in badge rows (New, Auto-dubbed)")
+        << kWatchBadgeRows << "udsB8KnIJTg"
+        << "Praise the Casual: Ein Neuling trifft Dark Souls - Folge 5"
+        << "Hooked\n2,232 views\nPublished on 22 Sept 2017\n\nVielen Dank f\u00fcr euren "
+           "Patreon-Support"
+        << "https://www.youtube.com/channel/UCPysfiuOv4VKBeXFFPhKXyw"
+        << QStringList{"XCVWyEQB-Wg", "GWbBfiRyhC4", "wblADNCFm6Q"}
+        << QList<QStringList>{{"0", "XCVWyEQB-Wg", "Joueur Du Grenier", "718k views", "29:50"},
+                              {"19", "Fp0aVqTQfms", "CANAL+ Sport", "222k views", "20:09"}};
+}
+
+void TestModernReader::capturedWatchPages() {
+    QFETCH(QString, file);
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+    QFETCH(QString, description);
+    QFETCH(QString, channel);
+    QFETCH(QStringList, first);
+    QFETCH(QList<QStringList>, rows);
+    const PageResult r = ReadWatchPage(Modern(file), code.toStdString());
+    QVERIFY2(!r.failed, r.reason.c_str());
+    QCOMPARE(Q(r.video_title), title);
+    QVERIFY2(Q(r.description).startsWith(description), r.description.c_str());
+    QCOMPARE(Q(r.channel_url), channel);
+    // Both answers hold 20 related rows, then a continuation the watch page does not follow.
+    QCOMPARE(r.items.size(), std::size_t(20));
+    QVERIFY(r.buttons.empty());
+    QCOMPARE(Codes(r).mid(0, first.size()), first);
+    for (const QStringList& row : rows) {
+        const ytsrcblk& item = r.items[std::size_t(row[0].toInt())];
+        QCOMPARE((QStringList{row[0], Q(item.code), Q(item.uploader), Q(item.meta_views),
+                              Q(item.duration)}),
+                 row);
+    }
+    for (const ytsrcblk& item : r.items) {
+        QCOMPARE(item.kind, ItemKind::Video);
+        QVERIFY2(!item.title.empty() && !item.uploader.empty(), item.code.c_str());
+        // A badge row shifts no field: every row keeps its views.
+        QVERIFY2(item.meta_views.ends_with(" views"), item.code.c_str());
+        for (const char* badge : {"New", "Auto-dubbed", "Dubbed"})
+            QVERIFY2(item.uploader != badge && item.meta_views != badge, item.code.c_str());
+    }
+    QVERIFY(r.skipped.empty());
+}
+
 // A podcast opens its first episode in its list, like a playlist.
 void TestModernReader::podcastRow() {
     const PageResult r = ReadListingPage(Modern(kPlaylistSearch), kSearchAddress);
@@ -1355,12 +1855,14 @@ void TestModernReader::handMadeRows_data() {
                       "'videoCount': '12', 'navigationEndpoint': {'watchEndpoint': {'videoId': "
                       "'first'}}}}, {'playlistRenderer': {'playlistId': 'PL2'}}")
         << QStringList{"first&list=PL1"};
-    QTest::newRow("lockups: video, playlist without a video, channel")
+    QTest::newRow("lockups: video, playlist without a video, channel by its id")
         << QByteArray("{'lockupViewModel': {'contentId': 'lv1', 'contentType': "
                       "'LOCKUP_CONTENT_TYPE_VIDEO'}}, {'lockupViewModel': {'contentId': 'PL3', "
                       "'contentType': 'LOCKUP_CONTENT_TYPE_PLAYLIST'}}, {'lockupViewModel': "
-                      "{'contentId': 'UC2', 'contentType': 'LOCKUP_CONTENT_TYPE_CHANNEL'}}")
-        << QStringList{"lv1"};
+                      "{'contentId': 'UC2', 'contentType': 'LOCKUP_CONTENT_TYPE_CHANNEL'}}, "
+                      "{'lockupViewModel': {'contentId': 'x', 'contentType': "
+                      "'LOCKUP_CONTENT_TYPE_CHANNEL'}}")
+        << QStringList{"lv1", "https://www.youtube.com/channel/UC2"};
     QTest::newRow("grid cells and an older grid")
         << QByteArray("{'richItemRenderer': {'content': {'lockupViewModel': {'contentId': 'g1', "
                       "'contentType': 'LOCKUP_CONTENT_TYPE_VIDEO'}}}}, {'richSectionRenderer': "
