@@ -423,6 +423,11 @@ std::optional<ytsrcblk> ReadMediaLockup(const QJsonObject& body, const RowStyle&
         uploader = rows.front().texts.front();
         item.channel_url = rows.front().channel_url;
     }
+    // Where the byline links nowhere, the uploader's picture links to the channel.
+    if (item.channel_url.empty())
+        item.channel_url =
+            ChannelAddress(At(metadata, {"image", "decoratedAvatarViewModel", "rendererContext",
+                                         "commandContext", "onTap", "innertubeCommand"}));
     if (!playlist && !rows.empty()) {
         const std::vector<std::string>& counts = rows.back().texts;
         if (counts.size() > 0)

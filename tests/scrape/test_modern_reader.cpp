@@ -1584,10 +1584,11 @@ void TestModernReader::capturedWatchPages_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("description");     // its start
-    QTest::addColumn<QString>("channel");         // the uploader's channel
-    QTest::addColumn<QStringList>("first");       // the first related rows
-    QTest::addColumn<QList<QStringList>>("rows"); // index, code, uploader, views, duration
+    QTest::addColumn<QString>("description"); // its start
+    QTest::addColumn<QString>("channel");     // the uploader's channel
+    QTest::addColumn<QStringList>("first");   // the first related rows
+    // index, code, uploader, views, duration, channel_url of some related rows
+    QTest::addColumn<QList<QStringList>>("rows");
 
     QTest::newRow("no info renderers: all from the description panel")
         << kWatchWithoutInfo << "An8vtD1FDqs"
@@ -1595,9 +1596,10 @@ void TestModernReader::capturedWatchPages_data() {
         << "91,663 views\nPublished on 16 May 2017\n\nIn December 2016, Makani generated "
            "electricity"
         << "" << QStringList{"enePU6YCdWo", "KV39wkUBFIQ", "zYDz08OYW6g"}
-        << QList<QStringList>{
-               {"1", "KV39wkUBFIQ", "Gorilla Tech ", "455k views", "14:49"},
-               {"19", "_HYBCFZdl_o", "Un Ciel, Mille Histoires", "106k views", "28:35"}};
+        << QList<QStringList>{{"1", "KV39wkUBFIQ", "Gorilla Tech ", "455k views", "14:49",
+                               "https://www.youtube.com/@gorillatechofficial"},
+                              {"19", "_HYBCFZdl_o", "Un Ciel, Mille Histoires", "106k views",
+                               "28:35", "https://www.youtube.com/@MilleHistoires14"}};
     QTest::newRow("related rows ending in badge rows (New, Auto-dubbed)")
         << kWatchBadgeRows << "udsB8KnIJTg"
         << "Praise the Casual: Ein Neuling trifft Dark Souls - Folge 5"
@@ -1605,8 +1607,10 @@ void TestModernReader::capturedWatchPages_data() {
            "Patreon-Support"
         << "https://www.youtube.com/channel/UCPysfiuOv4VKBeXFFPhKXyw"
         << QStringList{"XCVWyEQB-Wg", "GWbBfiRyhC4", "wblADNCFm6Q"}
-        << QList<QStringList>{{"0", "XCVWyEQB-Wg", "Joueur Du Grenier", "718k views", "29:50"},
-                              {"19", "Fp0aVqTQfms", "CANAL+ Sport", "222k views", "20:09"}};
+        << QList<QStringList>{{"0", "XCVWyEQB-Wg", "Joueur Du Grenier", "718k views", "29:50",
+                               "https://www.youtube.com/@joueurdugrenier"},
+                              {"19", "Fp0aVqTQfms", "CANAL+ Sport", "222k views", "20:09",
+                               "https://www.youtube.com/@CanalplusSport"}};
 }
 
 void TestModernReader::capturedWatchPages() {
@@ -1629,12 +1633,14 @@ void TestModernReader::capturedWatchPages() {
     for (const QStringList& row : rows) {
         const ytsrcblk& item = r.items[std::size_t(row[0].toInt())];
         QCOMPARE((QStringList{row[0], Q(item.code), Q(item.uploader), Q(item.meta_views),
-                              Q(item.duration)}),
+                              Q(item.duration), Q(item.channel_url)}),
                  row);
     }
     for (const ytsrcblk& item : r.items) {
         QCOMPARE(item.kind, ItemKind::Video);
         QVERIFY2(!item.title.empty() && !item.uploader.empty(), item.code.c_str());
+        // Its byline links nowhere: the uploader's picture gives the channel.
+        QVERIFY2(item.channel_url.starts_with("https://www.youtube.com/@"), item.code.c_str());
         // A badge row shifts no field: every row keeps its views.
         QVERIFY2(item.meta_views.ends_with(" views"), item.code.c_str());
         for (const char* badge : {"New", "Auto-dubbed", "Dubbed"})
