@@ -23,7 +23,7 @@ constexpr ButtonHelp kTopRow[] = {
     {"Button29", "P+", "Add to custom playlist", ""},
     {"Button30", "P", "Custom playlist", ""},
     {"Button32", "H", "History", "Ctrl+H"},
-    {"Button33", "XT", "Closed tabs", "Ctrl+Z reopens the last one"},
+    {"Button33", "XT", "Closed tabs", "Ctrl+Z reopens the last one where it was"},
     {"Button34", "Sub", "Subscriptions (with the count of new videos in the feed)", "Ctrl+S"},
     {"Button27", "W", "Open YT link", "Ctrl+L"},
     {"Button24", "A", "About", ""},
@@ -64,7 +64,7 @@ constexpr ButtonHelp kTabClose{"close box", "\u00d7 on a tab", "Close tab", "Ctr
 constexpr KeyHelp kKeys[] = {
     {"Ctrl+T", "New tab"},
     {"Ctrl+W", "Close the tab"},
-    {"Ctrl+Z", "Reopen the last closed tab"},
+    {"Ctrl+Z", "Reopen the last closed tab at its old place"},
     {"Ctrl+R", "Refresh the page, not from the cache; on the feed, refresh the subscriptions"},
     {"Ctrl+S", "Subscriptions"},
     {"Ctrl+L", "Open YT link"},
@@ -81,6 +81,7 @@ constexpr KeyHelp kKeys[] = {
     {"Enter / Ctrl+Enter", "In the results: open the selected one / open it in a new tab"},
     {"Menu / Shift+F10", "In the results: the selected result's menu"},
     {"Typing", "With no tab open: a search in a new tab"},
+    {"Escape", "Close a side window; in Prefs, Cancel"},
     {"F1", "This window"},
 };
 
