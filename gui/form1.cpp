@@ -38,8 +38,9 @@ namespace {
 // controls have a gap below them too.
 constexpr int kTabBandHeight = 44;
 constexpr int kSecondRowGap = 9;
-// What the address box keeps in the narrowest window, with its gap.
-constexpr int kLeastAddressWidth = 72;
+// What the address box keeps in the narrowest window, with its gap: 56 pixels, so that the
+// narrowest window and its frame still fit a screen 800 pixels wide.
+constexpr int kLeastAddressWidth = 64;
 
 // The main window's buttons never take the keyboard focus: its keys act on the tabs.
 QPushButton* MakeMainButton(QWidget* parent, const char* name, const char* caption,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes docs/main-*.png: the main window with a search of the demo site, at the default size,
-maximized and at its narrowest width (the default width today: main-narrowest.png is then the
-same picture as main-default.png). Needs the target kivo-screenshots (build/tests).
+maximized and at its narrowest width (8 pixels short of the default width today, so
+main-narrowest.png differs from main-default.png only at the address box's end). Needs the target kivo-screenshots (build/tests).
 
     python3 scripts/screenshots.py [BUILD_DIR]
 """

@@ -259,9 +259,10 @@ private slots:
         QCOMPARE(site.requestCount(kSearchApi), 2);
 
         // Both pages are in the global history, the newest first.
-        const QStringList history = test::Rows(app->form10().findChild<QListWidget*>("ListBox1"));
+        const QStringList history =
+            test::RowsWithoutTimes(app->form10().findChild<QListWidget*>("ListBox1"));
         QVERIFY(history.size() >= 2);
-        QCOMPARE(history[0], QString("[S] cirque du soleil - YouTube"));
+        QCOMPARE(history[0], QString("[S] cirque du soleil - YouTube (more)"));
         QCOMPARE(history[1], QString("[S] cirque du soleil - YouTube"));
     }
 

@@ -288,7 +288,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return form->width() == form->minimumWidth(); }));
         QVERIFY(form->Button24->geometry().right() < form->width());
         QVERIFY(form->Edit2->isVisible());
-        QVERIFY(form->Edit2->width() >= 64);
+        QVERIFY(form->Edit2->width() >= 56);
         QVERIFY(form->tabs().TabButton(t)->isVisible());
         // Each tab's close box shows its cross.
         QVERIFY(!form->tabs().CloseButton(t)->icon().isNull());

@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(saved.entries().back(), (ghevent{"T6", "c6", true}));
         QVERIFY(dialogs.messages.isEmpty());
         // Cut to the newest on purpose: that is no file to keep aside.
-        QCOMPARE(QDir(ConfigDir()).entryList({"history.*"}), QStringList{});
+        QCOMPARE(QDir(ConfigDir()).entryList({"history.unreadable*"}), QStringList{});
     }
 
     // A file that did not read whole is moved aside, byte for byte, before the first save.

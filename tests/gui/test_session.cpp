@@ -168,7 +168,8 @@ private slots:
     // Forward; every tab loads only the page it showed.
     void restartRestoresTheSessionWhole() {
         test::FakeDialogs dialogs;
-        const QRect place(60, 40, 640, 420);
+        // The main window is at least 792 pixels wide; the test's screen is 800.
+        const QRect place(2, 40, 792, 420);
         {
             TForm1 form;
             form.show();
@@ -235,7 +236,7 @@ private slots:
     // A maximized window comes back maximized, and goes back to its old place when it is
     // made normal again.
     void maximizedWindowKeepsItsNormalPlace() {
-        const QRect place(70, 50, 600, 400);
+        const QRect place(3, 50, 792, 400);
         {
             TForm1 form;
             form.show();
@@ -259,10 +260,10 @@ private slots:
     // A saved place that no screen shows any more comes back whole on the screen.
     void placeComesBackOnTheScreen_data() {
         QTest::addColumn<QRect>("saved");
-        QTest::newRow("far right and below") << QRect(5000, 4000, 500, 300);
-        QTest::newRow("far left and above") << QRect(-3000, -2000, 500, 300);
+        QTest::newRow("far right and below") << QRect(5000, 4000, 792, 300);
+        QTest::newRow("far left and above") << QRect(-3000, -2000, 792, 300);
         QTest::newRow("larger than the screen") << QRect(0, 0, 9000, 7000);
-        QTest::newRow("half off its right edge") << QRect(600, 100, 500, 300);
+        QTest::newRow("half off its right edge") << QRect(600, 100, 792, 300);
     }
     void placeComesBackOnTheScreen() {
         QFETCH(QRect, saved);
