@@ -247,7 +247,7 @@ private slots:
             QVERIFY(form.close());
         }
         QCOMPARE(test::ReadBytes(SessionFilePath()), QByteArray("1\n"));
-        QCOMPARE(test::ReadBytes(SessionExtraFilePath()), QByteArray("place 70 50 600 400\n"));
+        QCOMPARE(test::ReadBytes(SessionExtraFilePath()), QByteArray("place 3 50 792 400\n"));
 
         TForm1 form;
         form.show();
