@@ -254,6 +254,7 @@ std::string PageJson(const PageResult& page, bool ok, bool watch) {
         json.String("query", button.query);
         json.String("caption", button.caption);
         json.String("address", button.address);
+        json.Bool("current", button.current);
         json.EndObject();
     }
     json.EndArray();

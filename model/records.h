@@ -75,6 +75,8 @@ struct ytbtn {
     std::string caption;
     // A full address; when set, the button loads it instead of the site's "/results?" + query.
     std::string address;
+    // The page shown, which a classic pager lists without a link.
+    bool current = false;
 
     bool operator==(const ytbtn&) const = default;
 };

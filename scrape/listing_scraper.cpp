@@ -88,6 +88,19 @@ void FillItem(ytsrcblk& item, std::string_view text) {
         item.uploader = "YouTube";
 }
 
+// The page shown is a disabled button in the pager, between the links to the others.
+bool ReadCurrentPage(std::vector<ytbtn>& buttons, std::string_view text) {
+    if (!Contains(text.substr(0, text.find('>')), "disabled"))
+        return false;
+    Span label = TextBetweenAfter(text, "<span", ">", "</span>");
+    if (!label.found || label.length == 0 || !IsPageNumber(label.in(text)))
+        return false;
+    ytbtn& button = buttons.emplace_back();
+    button.caption = label.in(text);
+    button.current = true;
+    return true;
+}
+
 void ReadPager(PageResult& result, std::string_view page) {
     Span pager_span = TextBetweenAfter(page, "search-pager", ">", "</div>");
     if (!pager_span.found)
@@ -96,10 +109,17 @@ void ReadPager(PageResult& result, std::string_view page) {
     std::size_t s = 0;
     for (;;) {
         Span link = TextBetween(pager, "<a ", "</a>", s);
+        Span shown = TextBetween(pager, "<button ", "</button>", s);
+        if (shown.found && (!link.found || shown.start < link.start)) {
+            s = shown.start + shown.length + 9;
+            ReadCurrentPage(result.buttons, shown.in(pager));
+            continue;
+        }
         if (!link.found)
             break;
         std::string_view text = link.in(pager);
         s = link.start + link.length + 4;
+        // Only a link before every other button, the page shown too, goes back.
         bool first_button = result.buttons.empty();
         ytbtn& button = result.buttons.emplace_back();
         button.query = DecodeEntities(Between(text, "href=\"/results?", "\""));

@@ -97,8 +97,12 @@ def search(origin, query, number):
         target = "/results?" + urllib.parse.urlencode({"q": query, "page": n})
         return '<a href="%s"><span>%s</span></a>' % (e(target), caption)
 
+    def shown(n):
+        # As the site wrote it: the page shown is a disabled button, not a link.
+        return '<button class="yt-uix-button" disabled="True"><span>%d</span></button>' % n
+
     buttons = [link(number - 1, "Previous")] if number > 1 else []
-    buttons += [link(n, str(n)) for n in range(1, PAGES + 1)]
+    buttons += [shown(n) if n == number else link(n, str(n)) for n in range(1, PAGES + 1)]
     if number < PAGES:
         buttons.append(link(number + 1, "Next"))
     pager = '<div class="search-pager">%s</div>' % "".join(buttons)

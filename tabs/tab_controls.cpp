@@ -75,8 +75,8 @@ TabControls ControlsFor(const TabFacts& f) {
             const ytbtn& b = t->buttons[static_cast<std::size_t>(k)];
             // Arrows lead away; a page number may be the page shown.
             const bool number = b.caption != "<" && b.caption != ">";
-            c.pager[static_cast<std::size_t>(k)] = {true, true, b.caption,
-                                                    number && PagerTarget(b) == t->list_url};
+            c.pager[static_cast<std::size_t>(k)] = {
+                true, true, b.caption, number && (b.current || PagerTarget(b) == t->list_url)};
         }
         if (IsFeedAddress(t->list_url))
             c.hide_seen = {true, true,

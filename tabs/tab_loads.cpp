@@ -2,6 +2,7 @@
 // GUI thread by tab identity and load serial.
 
 #include "model/caption.h"
+#include "model/pager.h"
 #include "model/playlist_pos.h"
 #include "model/site.h"
 #include "scrape/page_worker.h"
@@ -126,7 +127,12 @@ void TabModel::Apply(LoadOutcome o) {
     TakePageHead(t, o.address, r);
     t.items = std::move(r.items);
     t.item_count = static_cast<std::int32_t>(t.items.size());
-    t.buttons = std::move(r.buttons);
+    t.buttons = FitPager(std::move(r.buttons));
+    // A classic pager's own page has no link: its button loads the page shown again.
+    for (ytbtn& b : t.buttons) {
+        if (b.current && b.address.empty())
+            b.address = o.address;
+    }
     t.button_count = static_cast<std::int32_t>(t.buttons.size());
     t.playlist = std::move(r.playlist);
     t.chapters = std::move(r.chapters);

@@ -257,7 +257,9 @@ void TestCliScrape::searchFetchesResultsPage() {
     QCOMPARE(site_.totalRequests(), 1);
     QJsonObject json = run.json();
     QCOMPARE(json["items"].toArray().size(), 20);
-    QCOMPARE(json["buttons"].toArray().size(), 7);
+    // The page shown and the seven links.
+    QCOMPARE(json["buttons"].toArray().size(), 8);
+    QCOMPARE(json["buttons"].toArray()[0].toObject()["current"].toBool(), true);
 }
 
 void TestCliScrape::watchWithoutSourceFetchesWatchPage() {
@@ -448,7 +450,7 @@ void TestCliScrape::modernListing() {
     for (const QJsonValue& button : json["buttons"].toArray()) {
         got << button.toObject()["caption"].toString();
         QCOMPARE(button.toObject()["query"].toString(), QString());
-        QCOMPARE(button.toObject().keys().size(), 3);
+        QCOMPARE(button.toObject().keys().size(), 4);
     }
     QCOMPARE(got, captions);
     const QString last = json["buttons"].toArray().last().toObject()["address"].toString();

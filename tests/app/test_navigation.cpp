@@ -247,6 +247,32 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rec(t).list_url.ends_with("page=2"); }));
     }
 
+    // The classic site wrote the page shown as a disabled button: it is marked, and a middle
+    // page of nine buttons keeps both arrows in the eight places.
+    void classicPagerMarksThePageShown() {
+        QList<test::PagerLink> pager{{"« Previous", "q=mid&page=5"}};
+        for (int n = 3; n <= 9; ++n)
+            pager.append(
+                test::PagerLink{QString::number(n), QString("q=mid&page=%1").arg(n), n == 6});
+        pager.append(test::PagerLink{"Next »", "q=mid&page=7"});
+        serveListing("mid", {"Middle", "md", 20, pager, {}});
+        const int t = openListing("mid");
+        QVERIFY(waitLoaded(t));
+        QStringList shown;
+        for (QPushButton* b : form->pager) {
+            if (b->isVisible())
+                shown << (b->isChecked() ? "[" + b->text() + "]" : b->text());
+        }
+        QCOMPARE(shown.join(' '), QString("< 4 5 [6] 7 8 9 >"));
+        // The mark loads the page shown again, not an empty query.
+        const auto serial = rec(t).load_serial;
+        form->pager[3]->click();
+        QVERIFY(rec(t).load_serial != serial);
+        QVERIFY(waitLoaded(t));
+        QVERIFY(!rec(t).failed);
+        QCOMPARE(Q(rec(t).list_url), Q(SearchURL("mid")));
+    }
+
     // At first start the keys go where typing helps: typing starts a search in a new tab.
     void typingWithoutATabStartsASearch() {
         QVERIFY(QApplication::focusWidget() != form->Edit2);

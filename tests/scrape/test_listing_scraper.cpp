@@ -50,7 +50,7 @@ QString Codes(const PageResult& r) {
 QString Buttons(const PageResult& r) {
     QStringList out;
     for (const ytbtn& b : r.buttons)
-        out << QString::fromStdString(b.query + "|" + b.caption);
+        out << QString::fromStdString(b.query + "|" + b.caption + (b.current ? "*" : ""));
     return out.join(',');
 }
 
@@ -398,10 +398,21 @@ void TestListingScraper::pager_data() {
         << B(Pager(PagerLink("q=a&amp;page=1", "« Previous") + PagerLink("q=a&amp;page=1", "1") +
                    PagerLink("q=a&amp;page=3", "Next")))
         << "q=a&page=1|<,q=a&page=1|1,q=a&page=3|>";
-    QTest::newRow("current page is a button, not a link")
-        << B(Pager("<button class=\"b\"><span>1</span></button>" +
-                   PagerLink("sp=SBTq&amp;search_query=x", "2")))
-        << "sp=SBTq&search_query=x|2";
+    QTest::newRow("page shown is a disabled button")
+        << B(Pager("<button class=\"b\" disabled=\"True\"><span>1</span></button>" +
+                   PagerLink("sp=SBTq&amp;search_query=x", "2") + PagerLink("q=n", "Next")))
+        << "|1*,sp=SBTq&search_query=x|2,q=n|>";
+    QTest::newRow("page shown between the arrows")
+        << B(Pager(PagerLink("q=a&amp;page=1", "« Previous") +
+                   "<button disabled><span>2</span></button>" + PagerLink("q=a&amp;page=3", "3") +
+                   PagerLink("q=a&amp;page=3", "Next")))
+        << "q=a&page=1|<,|2*,q=a&page=3|3,q=a&page=3|>";
+    QTest::newRow("other buttons are not pages")
+        << B(Pager("<button class=\"b\"><span>1</span></button>"
+                   "<button disabled><span>More</span></button>"
+                   "<button disabled><span></span></button>" +
+                   PagerLink("q=a", "2")))
+        << "q=a|2";
     QTest::newRow("link without span keeps empty caption")
         << B(Pager("<a href=\"/results?q=a\">more</a>" + PagerLink("q=b", "Next"))) << "q=a|,q=b|>";
     QTest::newRow("link without results address")

@@ -92,6 +92,10 @@ bool SameAsExpected(const PageResult& r, const QJsonObject& expected, QString& d
         if (!check(at + "query", r.buttons[std::size_t(i)].query, want["query"]) ||
             !check(at + "caption", r.buttons[std::size_t(i)].caption, want["caption"]))
             return false;
+        if (r.buttons[std::size_t(i)].current != want["current"].toBool()) {
+            difference = at + "current";
+            return false;
+        }
     }
     if (qsizetype(r.playlist.size()) != expected["playlist"].toArray().size()) {
         difference = "playlist count";
@@ -121,28 +125,30 @@ void TestRealPages::searchPages_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("untitled");
     QTest::addColumn<QByteArray>("first_code");
+    QTest::addColumn<QString>("pager"); // the captions, the page shown in brackets
 
     QTest::newRow("q2 arizona") << "search-q2-2017-arizona-west-regional-2019.html" << 0
-                                << QByteArray(
-                                       "Auol6fcN4bk&list=PLiMRelV0stOMIuo7VTrMtY-zadbOX6cDz");
+                                << QByteArray("Auol6fcN4bk&list=PLiMRelV0stOMIuo7VTrMtY-zadbOX6cDz")
+                                << "[1] 2 3 4 5 6 7 >";
     QTest::newRow("ampatuan") << "search-ampatuanmassacre-2020.html" << 0
-                              << QByteArray("SSfh2jlr5-g");
+                              << QByteArray("SSfh2jlr5-g") << "[1] 2 >";
     QTest::newRow("pudding ru") << "search-pudding-filtered-2019-ru.html" << 0
-                                << QByteArray("hkCEH6qxgKQ");
+                                << QByteArray("hkCEH6qxgKQ") << "< 3 4 5 [6] 7 8 9 >";
     QTest::newRow("kutyaplya ru") << "search-kutyaplya-2019-ru.html" << 0
-                                  << QByteArray("_JXlrTDps4o");
+                                  << QByteArray("_JXlrTDps4o") << "[1] 2 3 4 5 6 7 >";
     // This capture was re-serialized: one tile link's title uses single quotes, which the
     // " title=\"" marker does not match.
     QTest::newRow("abo tsuyoshi") << "search-abo-tsuyoshi-2019.html" << 1
-                                  << QByteArray("abD-tCDs8MY");
-    QTest::newRow("superman fi") << "search-superman-2020-fi.html" << 0
-                                 << QByteArray("e9vrfEoc8_g");
+                                  << QByteArray("abD-tCDs8MY") << "[1] 2 3 4 5 6 7 >";
+    QTest::newRow("superman fi") << "search-superman-2020-fi.html" << 0 << QByteArray("e9vrfEoc8_g")
+                                 << "[1] 2 4 6 >";
 }
 
 void TestRealPages::searchPages() {
     QFETCH(QString, file);
     QFETCH(int, untitled);
     QFETCH(QByteArray, first_code);
+    QFETCH(QString, pager);
     PageResult r = ScrapeListing(ReadFixture("real/" + file));
     QVERIFY(!r.failed);
     QCOMPARE(r.items.size(), std::size_t(20));
@@ -156,8 +162,14 @@ void TestRealPages::searchPages() {
             ++without_title;
     }
     QCOMPARE(without_title, untitled);
-    QVERIFY(!r.buttons.empty());
-    QCOMPARE(r.buttons.back().caption, std::string(">"));
+    QStringList captions;
+    for (const ytbtn& b : r.buttons) {
+        const QString caption = QString::fromStdString(b.caption);
+        captions << (b.current ? "[" + caption + "]" : caption);
+        // The page shown has no link; every other button leads somewhere.
+        QCOMPARE(b.query.empty(), b.current);
+    }
+    QCOMPARE(captions.join(' '), pager);
     QVERIFY(r.page_title.ends_with(" - YouTube"));
 }
 

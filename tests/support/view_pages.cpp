@@ -35,8 +35,10 @@ QByteArray ListingPage(const ListingContent& page, const QString& origin) {
     }
     html += "</ol><div class=\"search-pager\">";
     for (const PagerLink& link : page.pager)
-        html += "<a href=\"/results?" + Amp(link.query) + "\"><span>" + link.caption.toUtf8() +
-                "</span></a>";
+        html += link.shown ? "<button class=\"yt-uix-button\" disabled=\"True\"><span>" +
+                                 link.caption.toUtf8() + "</span></button>"
+                           : "<a href=\"/results?" + Amp(link.query) + "\"><span>" +
+                                 link.caption.toUtf8() + "</span></a>";
     html += "</div></body></html>";
     return html;
 }

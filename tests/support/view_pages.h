@@ -9,8 +9,9 @@
 namespace kivo::test {
 
 struct PagerLink {
-    QString caption; // "1", "2", ... or an arrow label
-    QString query;   // what follows "/results?", with "&" as in the address
+    QString caption;    // "1", "2", ... or an arrow label
+    QString query;      // what follows "/results?", with "&" as in the address
+    bool shown = false; // the page itself: a disabled button without a link, as the site wrote it
 };
 
 struct ListingContent {
