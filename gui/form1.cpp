@@ -1,6 +1,7 @@
 #include "gui/form1.h"
 
 #include "gui/buttontablist.h"
+#include "gui/chapter_list.h"
 #include "gui/controls.h"
 #include "gui/dialogs.h"
 #include "gui/item_memo.h"
@@ -107,7 +108,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     rows->addLayout(buildSecondRow());
     rows->addWidget(buildSearchExtras());
     rows->addLayout(buildListArea(), 1);
-    buildChapters();
+    Chapters = new ChapterList(this);
+    connect(Chapters, &ChapterList::playFrom, this, &TForm1::PlayFrom);
     // Placed now: the first draw below lays out the rows in the list area.
     rows->activate();
     // No narrower than the top row with some of the address box: nothing there is cut off.

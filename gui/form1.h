@@ -16,7 +16,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
@@ -25,6 +24,7 @@ class QLayout;
 
 namespace kivo {
 
+class ChapterList;
 class ItemMemo;
 class PageHead;
 class PlacedArea;
@@ -182,7 +182,7 @@ public:
     QLabel* PageNote;
     QScrollBar* ScrollBar1;
     // A watch page's chapters, at the right of its rows; a click plays from the chapter.
-    QListWidget* Chapters = nullptr;
+    ChapterList* Chapters = nullptr;
     // Made when the first page is laid out: the window shows sooner without them.
     std::array<ItemMemo*, 20> infomemo{};
     std::array<ThumbBox*, 20> infoimg{};
@@ -243,11 +243,6 @@ private:
     bool RefusePlay(const VideoMarks& marks);
     // The current tab's own video, as the choice says.
     void PlayOwnVideo(const PlayChoice& choice);
-    // The chapter list: made once, filled for a tab, and placed at the right of the list area;
-    // gives the room it leaves to the rows.
-    void buildChapters();
-    void FillChapters(const TAB& t);
-    QRect PlaceChapters(const TAB* t, QRect area);
     // Asks for a file and downloads the video code into it as the tab's download.
     void DownloadVideo(int tab, const std::string& code, const std::string& title);
 

@@ -2,6 +2,7 @@
 // scrolling, pointer and pager.
 
 #include "gui/buttontablist.h"
+#include "gui/chapter_list.h"
 #include "gui/form1.h"
 #include "gui/item_memo.h"
 #include "gui/item_text.h"
@@ -223,7 +224,7 @@ void TForm1::FillItems(const TAB& t) {
             infoimg[i]->setPixmap(picture);
         infomemo[i]->SetText(ItemTextOf(item, t.is_video));
     }
-    FillChapters(t);
+    Chapters->Fill(t.chapters);
 }
 
 void TForm1::PictureReady(std::uint64_t tab, const std::string& code) {
@@ -254,12 +255,13 @@ void TForm1::LayoutItems() {
         // Hidden only here: hiding it while it has the focus would move the focus away.
         if (rows_)
             rows_->hide();
-        PlaceChapters(nullptr, {});
+        Chapters->Place(false, {});
         return;
     }
     buildItemSlots();
     const TAB& t = model_.tab(c);
-    const QRect area = PlaceChapters(&t, list_area_->geometry());
+    const QRect area =
+        Chapters->Place(t.is_video && !t.failed && !t.chapters.empty(), list_area_->geometry());
     LayoutInput in{area.width(), area.height(), t.item_count, t.is_video,
                    t.first_item, area.left(),   area.top()};
     // The pager again under the last row, when the page has one.

@@ -70,6 +70,12 @@ int SearchBoxWidth(int window_width) {
     return std::clamp(kNarrowest + (window_width - kDefaultWindow) / 2, kNarrowest, kWidest);
 }
 
+int ChaptersWidth(int area_width) {
+    constexpr int kWidest = 220;
+    constexpr int kLeastArea = 560;
+    return area_width < kLeastArea ? 0 : std::min(kWidest, area_width / 3);
+}
+
 int StripPositionShowing(const std::vector<int>& widths, int strip_width, int position,
                          int current) {
     const int n = static_cast<int>(widths.size());

@@ -73,6 +73,10 @@ RowSelection MoveSelection(int selected, int delta, int count, int first_item, i
 // extra width, up to a limit.
 int SearchBoxWidth(int window_width);
 
+// The width of a watch page's chapter list beside rows of a list area this wide; 0 when the
+// rows need the room more.
+int ChaptersWidth(int area_width);
+
 // The first tab a strip shows so that the current tab is whole in it: position when it is
 // already, else the nearest position that shows it. widths are the tabs' in strip order.
 int StripPositionShowing(const std::vector<int>& widths, int strip_width, int position,

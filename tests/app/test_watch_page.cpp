@@ -3,6 +3,7 @@
 // player, and the Comments window fills from the local site's answers.
 
 #include "app/app_windows.h"
+#include "gui/chapter_list.h"
 #include "gui/item_memo.h"
 #include "model/settings.h"
 #include "model/site.h"

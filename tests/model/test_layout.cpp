@@ -167,6 +167,13 @@ private slots:
             QCOMPARE(SearchBoxWidth(window), box);
     }
 
+    void chaptersTakeAThird() {
+        const std::pair<int, int> widths[] = {
+            {0, 0}, {559, 0}, {560, 186}, {660, 220}, {2000, 220}};
+        for (auto [area, list] : widths)
+            QCOMPARE(ChaptersWidth(area), list);
+    }
+
     void stripKeepsTheCurrentTab_data() {
         QTest::addColumn<int>("stripWidth");
         QTest::addColumn<int>("position");
