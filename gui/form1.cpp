@@ -39,9 +39,9 @@ namespace {
 // controls have a gap below them too.
 constexpr int kTabBandHeight = 44;
 constexpr int kSecondRowGap = 9;
-// What the address box keeps in the narrowest window, with its gap: 56 pixels, so that the
-// narrowest window and its frame still fit a screen 800 pixels wide.
-constexpr int kLeastAddressWidth = 64;
+// What the address box keeps in the narrowest window, so that the narrowest window and its
+// frame still fit a screen 800 pixels wide.
+constexpr int kLeastAddressWidth = 56;
 
 // The main window's buttons never take the keyboard focus: its keys act on the tabs.
 QPushButton* MakeMainButton(QWidget* parent, const char* name, const char* caption,
@@ -95,7 +95,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    rows->addLayout(buildTopRow());
+    FixedRow* top = buildTopRow();
+    rows->addLayout(top);
     // The strip places its own buttons, over the band's whole width.
     tab_band_ = new PlacedArea;
     tab_band_->addSpacerItem(
@@ -108,13 +109,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     rows->addLayout(buildSecondRow());
     rows->addWidget(buildSearchExtras());
     rows->addLayout(buildListArea(), 1);
-    Chapters = new ChapterList(this);
-    connect(Chapters, &ChapterList::playFrom, this, &TForm1::PlayFrom);
-    // Placed now: the first draw below lays out the rows in the list area.
-    rows->activate();
     // No narrower than the top row with some of the address box: nothing there is cut off.
-    setMinimumWidth(
-        std::max(minimumWidth(), Button24->geometry().right() + 1 + kLeastAddressWidth));
+    // Counted, not laid out: the whole layout is first placed when the window shows.
+    setMinimumWidth(std::max(minimumWidth(), top->FixedWidth() + kLeastAddressWidth));
     ConnectModel();
     ConnectSubscriptions();
     // The window previews every key, whichever of its controls has the focus.
@@ -134,7 +131,7 @@ TForm1::~TForm1() {
     tabs_ = nullptr;
 }
 
-QLayout* TForm1::buildTopRow() {
+FixedRow* TForm1::buildTopRow() {
     // From left to right, as the help table lists them.
     const std::pair<QPushButton**, const char*> buttons[] = {
         {&Button12, "Button12"}, {&Button13, "Button13"}, {&Button14, "Button14"},
@@ -190,12 +187,11 @@ QLayout* TForm1::buildTopRow() {
     // Typing in it changes nothing: it takes the focus only when clicked, to copy from it.
     Edit2->setFocusPolicy(Qt::ClickFocus);
     // It takes what the buttons leave up to the right edge, nothing when they fill the row.
-    Edit2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     QFont small = Edit2->font();
     small.setPixelSize(8 * 4 / 3); // 8 points
     Edit2->setFont(small);
     connect(Edit2, &QLineEdit::textChanged, this, [this] { ShowAddress(); });
-    row->addWidget(Edit2);
+    row->addFiller(Edit2);
     return row;
 }
 
@@ -357,9 +353,6 @@ QLayout* TForm1::buildListArea() {
     PageNote->setWordWrap(true);
     PageNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PageNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Whatever its text, it takes the room the list leaves it.
-    PageNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    KeepRoomWhenHidden(PageNote);
     PageNote->hide();
 
     ScrollBar1 = new QScrollBar(Qt::Vertical, this);
@@ -377,15 +370,17 @@ QLayout* TForm1::buildListArea() {
         view_.skip_relayout = false;
     });
 
-    auto* note = new QVBoxLayout;
-    note->setContentsMargins(8, 8, 8, 8);
-    note->addWidget(PageNote);
     list_area_ = new PlacedArea;
     list_area_->setSpacing(0);
-    list_area_->addLayout(note, 1);
+    list_area_->addStretch(1);
     list_area_->addWidget(ScrollBar1);
-    // The result rows go over the whole area, beside the scroll bar.
-    list_area_->placed = [this](const QRect&) { LayoutItems(); };
+    // The result rows go over the whole area, beside the scroll bar. The note is placed by
+    // hand too: a layout would ask a wrapped label for its size hints, a costly text layout at
+    // start for a size its policy then ignores.
+    list_area_->placed = [this](const QRect& r) {
+        PageNote->setGeometry(r.adjusted(8, 8, -8 - kScrollBarWidth, -8));
+        LayoutItems();
+    };
     return list_area_;
 }
 

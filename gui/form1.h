@@ -25,6 +25,7 @@ class QLayout;
 namespace kivo {
 
 class ChapterList;
+class FixedRow;
 class ItemMemo;
 class PageHead;
 class PlacedArea;
@@ -182,6 +183,7 @@ public:
     QLabel* PageNote;
     QScrollBar* ScrollBar1;
     // A watch page's chapters, at the right of its rows; a click plays from the chapter.
+    // Made for the first video with chapters.
     ChapterList* Chapters = nullptr;
     // Made when the first page is laid out: the window shows sooner without them.
     std::array<ItemMemo*, 20> infomemo{};
@@ -206,7 +208,7 @@ protected:
 
 private:
     // The rows of the window, top to bottom, each with its layout.
-    QLayout* buildTopRow();
+    FixedRow* buildTopRow();
     QLayout* buildSecondRow();
     QLayout* buildListArea();
     void buildItemSlots();

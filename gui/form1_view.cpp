@@ -118,8 +118,14 @@ void TForm1::ApplyControls() {
         Edit1->setFixedWidth(QFontMetrics(Label1->font()).horizontalAdvance(title) + 10);
     }
     apply(Edit1, controls.title);
-    // Shown by the layout of the rows, beside them.
-    Chapters->setEnabled(controls.chapters.enabled);
+    // Shown by the layout of the rows, beside them. Made for the first video with chapters:
+    // the window shows sooner without it.
+    if (!Chapters && controls.chapters.visible) {
+        Chapters = new ChapterList(this);
+        connect(Chapters, &ChapterList::playFrom, this, &TForm1::PlayFrom);
+    }
+    if (Chapters)
+        Chapters->setEnabled(controls.chapters.enabled);
 
     QString note;
     if (controls.note == TabControls::Note::NoTab)
@@ -224,7 +230,8 @@ void TForm1::FillItems(const TAB& t) {
             infoimg[i]->setPixmap(picture);
         infomemo[i]->SetText(ItemTextOf(item, t.is_video));
     }
-    Chapters->Fill(t.chapters);
+    if (Chapters)
+        Chapters->Fill(t.chapters);
 }
 
 void TForm1::PictureReady(std::uint64_t tab, const std::string& code) {
@@ -255,13 +262,15 @@ void TForm1::LayoutItems() {
         // Hidden only here: hiding it while it has the focus would move the focus away.
         if (rows_)
             rows_->hide();
-        Chapters->Place(false, {});
+        if (Chapters)
+            Chapters->Place(false, {});
         return;
     }
     buildItemSlots();
     const TAB& t = model_.tab(c);
-    const QRect area =
-        Chapters->Place(t.is_video && !t.failed && !t.chapters.empty(), list_area_->geometry());
+    const QRect area = Chapters ? Chapters->Place(t.is_video && !t.failed && !t.chapters.empty(),
+                                                  list_area_->geometry())
+                                : list_area_->geometry();
     LayoutInput in{area.width(), area.height(), t.item_count, t.is_video,
                    t.first_item, area.left(),   area.top()};
     // The pager again under the last row, when the page has one.

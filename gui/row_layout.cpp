@@ -19,13 +19,38 @@ public:
     }
 };
 
+// Takes what the row leaves it, from the widget's own minimum and maximum only.
+class FillerItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override { return isEmpty() ? QSize(0, 0) : widget()->minimumSize(); }
+    QSize maximumSize() const override { return isEmpty() ? QSize(0, 0) : widget()->maximumSize(); }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+};
+
 } // namespace
+
+void FixedRow::addFiller(QWidget* widget) {
+    addChildWidget(widget);
+    addItem(new FillerItem(widget));
+}
 
 void FixedRow::addFixed(QWidget* widget, Qt::Alignment alignment) {
     addChildWidget(widget);
     auto* item = new FixedItem(widget);
     item->setAlignment(alignment);
     addItem(item);
+}
+
+int FixedRow::FixedWidth() const {
+    int width = contentsMargins().left();
+    for (int i = 0; i < count(); ++i) {
+        const auto* item = dynamic_cast<const FixedItem*>(itemAt(i));
+        if (item != nullptr && !item->isEmpty())
+            width += item->minimumSize().width() + spacing();
+    }
+    return width;
 }
 
 void FixedRow::setGeometry(const QRect& r) {

@@ -16,6 +16,12 @@ public:
     // A control of a fixed size (setFixedSize): the layout takes that size as it is and
     // never asks the control for its size hint, which costs a button its text's metrics.
     void addFixed(QWidget* widget, Qt::Alignment alignment = {});
+    // A control that takes the rest of the row, down to its minimum width; like the fixed ones it
+    // is never asked for a size hint.
+    void addFiller(QWidget* widget);
+    // Where a control after the fixed ones starts: the left margin and each fixed control shown
+    // with its spacing. Asks no control for a size hint.
+    int FixedWidth() const;
 };
 
 // Room in a layout for controls that are placed by hand. Placed gets the room's rectangle the

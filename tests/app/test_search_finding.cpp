@@ -53,6 +53,8 @@ class TestSearchFinding : public QObject {
     TForm1& form() { return app->form1; }
     TabModel& model() { return app->form1.model(); }
     SearchFiltersButton* filters() { return form().findChild<SearchFiltersButton*>(); }
+    // Empty until the window first shows a search box, which brings the button.
+    QString filtersText() { return filters() ? filters()->text() : QString(); }
     PageHead* head() { return form().findChild<PageHead*>(); }
     SearchSuggestions* suggestions() { return form().findChild<SearchSuggestions*>(); }
     QString path(const std::string& address) { return Q(address).mid(site.origin().size()); }
@@ -112,26 +114,26 @@ private slots:
         QVERIFY(loaded(t));
         QCOMPARE(site.requestCount(plain), 1);
         // The page is drawn in the pass after its load ends.
-        QTRY_VERIFY(filters()->isVisible());
+        QTRY_VERIFY(filters() && filters()->isVisible());
         QCOMPARE(filters()->text(), QString("F"));
 
         pick("Video");
         QTRY_COMPARE(Q(model().tab(t).list_url), site.origin() + plain + kVideosSp);
         QVERIFY(loaded(t));
         QCOMPARE(site.requestCount(plain + kVideosSp), 1);
-        QTRY_COMPARE(filters()->text(), QString("F*"));
+        QTRY_COMPARE(filtersText(), QString("F*"));
         QCOMPARE(filters()->toolTip(), QString("Filters: Video"));
         QVERIFY(checked("Video"));
 
         form().Button12->click();
         QTRY_COMPARE(Q(model().tab(t).list_url), site.origin() + plain);
         QVERIFY(loaded(t));
-        QTRY_COMPARE(filters()->text(), QString("F"));
+        QTRY_COMPARE(filtersText(), QString("F"));
         QVERIFY(!checked("Video"));
         QVERIFY(checked("Any type"));
         form().Button13->click();
         QVERIFY(loaded(t));
-        QTRY_COMPARE(filters()->text(), QString("F*"));
+        QTRY_COMPARE(filtersText(), QString("F*"));
 
         // A restart restores the page with its filters.
         QCOMPARE(model().SaveSession().result, SessionSaveResult::Saved);
@@ -139,13 +141,13 @@ private slots:
         start();
         QVERIFY(loaded(0));
         QCOMPARE(Q(model().tab(0).list_url), site.origin() + plain + kVideosSp);
-        QTRY_COMPARE(filters()->text(), QString("F*"));
+        QTRY_COMPARE(filtersText(), QString("F*"));
         QCOMPARE(form().search->text(), QString("pewdeipie"));
 
         pick("Clear filters");
         QTRY_COMPARE(Q(model().tab(0).list_url), site.origin() + plain);
         QVERIFY(loaded(0));
-        QTRY_COMPARE(filters()->text(), QString("F"));
+        QTRY_COMPARE(filtersText(), QString("F"));
 
         // Or with one click on the box's clear button, which shows while filters are on.
         auto* clear = form().search->findChild<QPushButton*>("ClearFilters");
