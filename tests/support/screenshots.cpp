@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 
 #include <cstdio>
@@ -38,7 +39,10 @@ int main(int argc, char** argv) {
     kivo::AppWindows windows([] {});
     kivo::TForm1& form = windows.form1;
     form.show();
-    form.model().StartSearchLoad(kivo::SearchURL("sunset"), form.model().NewTab(true, true));
+    // As typed in the box of a new tab.
+    const int tab = form.model().NewTab(true, true);
+    form.search->setText("sunset");
+    form.model().Search(tab, "sunset");
     if (!QTest::qWaitFor([&] { return Settled(form); }, 30000))
         return 1;
     bool saved = Save(form, out.filePath("main-default.png"));
