@@ -89,16 +89,15 @@ void FillItem(ytsrcblk& item, std::string_view text) {
 }
 
 // The page shown is a disabled button in the pager, between the links to the others.
-bool ReadCurrentPage(std::vector<ytbtn>& buttons, std::string_view text) {
+void ReadCurrentPage(std::vector<ytbtn>& buttons, std::string_view text) {
     if (!Contains(text.substr(0, text.find('>')), "disabled"))
-        return false;
+        return;
     Span label = TextBetweenAfter(text, "<span", ">", "</span>");
     if (!label.found || label.length == 0 || !IsPageNumber(label.in(text)))
-        return false;
+        return;
     ytbtn& button = buttons.emplace_back();
     button.caption = label.in(text);
     button.current = true;
-    return true;
 }
 
 void ReadPager(PageResult& result, std::string_view page) {
@@ -107,9 +106,12 @@ void ReadPager(PageResult& result, std::string_view page) {
         return;
     std::string_view pager = pager_span.in(page);
     std::size_t s = 0;
+    // Looked for again only once passed, so a long pager is read in one sweep.
+    Span shown = TextBetween(pager, "<button ", "</button>");
     for (;;) {
+        if (shown.found && shown.start < s)
+            shown = TextBetween(pager, "<button ", "</button>", s);
         Span link = TextBetween(pager, "<a ", "</a>", s);
-        Span shown = TextBetween(pager, "<button ", "</button>", s);
         if (shown.found && (!link.found || shown.start < link.start)) {
             s = shown.start + shown.length + 9;
             ReadCurrentPage(result.buttons, shown.in(pager));

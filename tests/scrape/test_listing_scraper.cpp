@@ -413,6 +413,10 @@ void TestListingScraper::pager_data() {
                    "<button disabled><span></span></button>" +
                    PagerLink("q=a", "2")))
         << "q=a|2";
+    QTest::newRow("a button inside a link is the link's")
+        << B(Pager("<a href=\"/results?q=a\"><button disabled><span>1</span></button></a>" +
+                   PagerLink("q=b", "2")))
+        << "q=a|1,q=b|2";
     QTest::newRow("link without span keeps empty caption")
         << B(Pager("<a href=\"/results?q=a\">more</a>" + PagerLink("q=b", "Next"))) << "q=a|,q=b|>";
     QTest::newRow("link without results address")
