@@ -54,7 +54,10 @@ TForm13::TForm13(SubscriptionsModel* subscriptions, TabHost* host, QWidget* pare
     find_ = new QLineEdit(this);
     find_->setObjectName("SubsFind");
     find_->setPlaceholderText("Find a channel");
-    find_->setClearButtonEnabled(true);
+    // The clear button's picture loads every image plugin: not at start, but with the first text.
+    connect(
+        find_, &QLineEdit::textChanged, this, [this] { find_->setClearButtonEnabled(true); },
+        Qt::SingleShotConnection);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName("SubsList");

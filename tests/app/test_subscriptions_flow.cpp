@@ -131,10 +131,13 @@ private slots:
         click("SubsImport");
         QCOMPARE(app->form13().Status(), QString("Imported 0 of 3 channels."));
 
-        app->form13().findChild<QLineEdit*>("SubsFind")->setText("ETA");
+        auto* find = app->form13().findChild<QLineEdit*>("SubsFind");
+        QVERIFY(!find->isClearButtonEnabled()); // its picture waits for the first text
+        find->setText("ETA");
+        QVERIFY(find->isClearButtonEnabled());
         QCOMPARE(list()->topLevelItemCount(), 1);
         QCOMPARE(list()->topLevelItem(0)->text(0), QString("Beta"));
-        app->form13().findChild<QLineEdit*>("SubsFind")->clear();
+        find->clear();
 
         list()->topLevelItem(0)->setSelected(true); // Alpha
         list()->topLevelItem(2)->setSelected(true); // Gamma
